@@ -1,0 +1,115 @@
+#include "core/text.h"
+
+#include <cstring>
+
+namespace pelmor::core {
+
+void CopyTruncated(std::string_view src, char* dst, size_t cap) {
+  if (dst == nullptr || cap == 0) return;
+  size_t n = src.size();
+  if (n >= cap) {
+    n = cap - 1;
+    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(dst, src.data(), n);
+  std::memset(dst + n, 0, cap - n);
+}
+
+void AppendUTF8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+char32_t DecodeUTF8(std::string_view s, size_t& pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = byte(pos);
+  if (c < 0x80) {
+    ++pos;
+    return c;
+  }
+  size_t n = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, cp = c & 0x1F, min = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, cp = c & 0x0F, min = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, cp = c & 0x07, min = 0x10000;
+  }
+  if (n == 0 || pos + n > s.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(pos + k) & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(pos + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
+  pos += n;
+  return cp;
+}
+
+void PutUTF16(std::string_view text, char16_t* dst) {
+  if (dst == nullptr) return;
+  char16_t units[kString128Units + 1];
+  size_t count = 0;
+  size_t pos = 0;
+  // Encode until more than 127 units are known; the cut is decided after.
+  while (pos < text.size() && count < kString128Units) {
+    char32_t cp = DecodeUTF8(text, pos);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units[count++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+      units[count++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      units[count++] = static_cast<char16_t>(cp);
+    }
+  }
+  if (count > kString128Units - 1) {
+    count = kString128Units - 1;
+    if (units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF) --count;
+  }
+  std::memcpy(dst, units, count * sizeof(char16_t));
+  dst[count] = 0;
+}
+
+std::string TakeUTF16(const char16_t* src, size_t units) {
+  std::string out;
+  if (src == nullptr) return out;
+  size_t n = 0;
+  while (n < units && src[n] != 0) ++n;
+  for (size_t i = 0; i < n; ++i) {
+    char32_t u = src[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (src[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    AppendUTF8(out, u);
+  }
+  return out;
+}
+
+}  // namespace pelmor::core

@@ -1,0 +1,82 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pelmor::core {
+namespace {
+
+TEST(CopyTruncated, NeverSplitsACharacterAndAlwaysTerminates) {
+  struct Case {
+    std::string src;
+    size_t cap;
+    std::string want;
+  };
+  const std::string a64(64, 'a');
+  const std::string euro = "\xe2\x82\xac";  // 3 bytes
+  const Case cases[] = {
+      {"Tarnwick", 64, "Tarnwick"},
+      {a64, 64, std::string(63, 'a')},
+      {std::string(62, 'a') + euro, 64, std::string(62, 'a')},  // 64th byte inside the euro sign
+      {std::string(61, 'a') + euro, 64, std::string(61, 'a')},  // exactly 64 bytes: no room for zero
+      {std::string(60, 'a') + euro, 64, std::string(60, 'a') + euro},
+      {euro, 1, ""},
+      {"", 8, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> field(c.cap, 'x');
+    CopyTruncated(c.src, field.data(), c.cap);
+    EXPECT_EQ(std::string(field.data()), c.want) << c.src.size();
+    for (size_t i = c.want.size(); i < c.cap; ++i) ASSERT_EQ(field[i], 0) << i;
+  }
+}
+
+TEST(UTF16, PutCutsAt127UnitsWithoutHalfASurrogatePair) {
+  struct Case {
+    std::string text;
+    size_t wantUnits;
+  };
+  const std::string clef = "\xf0\x9d\x84\x9e";  // U+1D11E, two units
+  const Case cases[] = {
+      {"Bypass", 6},
+      {std::string(127, 'a'), 127},
+      {std::string(200, 'a'), 127},
+      {std::string(126, 'a') + clef, 126},  // 127th unit would be a high surrogate
+      {std::string(125, 'a') + clef, 127},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    char16_t field[kString128Units];
+    std::fill(std::begin(field), std::end(field), u'x');
+    PutUTF16(c.text, field);
+    size_t n = 0;
+    while (field[n] != 0) ++n;
+    EXPECT_EQ(n, c.wantUnits) << c.text.size();
+    if (n + 1 < kString128Units) {
+      EXPECT_EQ(field[n + 1], u'x') << "units after the terminator are untouched";
+    }
+  }
+}
+
+TEST(UTF16, RoundTripsAndReplacesInvalidInput) {
+  char16_t field[kString128Units];
+  const std::string text = "m \xc2\xb5s \xf0\x9d\x84\x9e";
+  PutUTF16(text, field);
+  EXPECT_EQ(TakeUTF16(field), text);
+
+  PutUTF16("a\xff" "b", field);
+  EXPECT_EQ(field[1], 0xFFFD);
+
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  EXPECT_EQ(TakeUTF16(lone), "a\xef\xbf\xbd" "b");
+  char16_t full[kString128Units];
+  std::fill(std::begin(full), std::end(full), u'z');
+  EXPECT_EQ(TakeUTF16(full).size(), kString128Units);  // no terminator: all 128 units
+  EXPECT_EQ(TakeUTF16(nullptr), "");
+}
+
+}  // namespace
+}  // namespace pelmor::core
