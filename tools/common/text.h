@@ -1,0 +1,14 @@
+// Small text helpers of the command-line host.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelmor::tools {
+
+std::string_view Trim(std::string_view s);
+std::string Lower(std::string_view s);
+// True for a non-empty run of decimal digits.
+bool IsDigits(std::string_view s);
+
+}  // namespace pelmor::tools
