@@ -1,0 +1,55 @@
+#include "framework/param/registry.h"
+
+#include <mutex>
+
+#include "core/fatal.h"
+#include "core/format.h"
+#include "framework/param/errors.h"
+
+namespace pelmor::param {
+
+core::Error Registry::Add(const std::vector<std::shared_ptr<Parameter>>& parameters) {
+  std::unique_lock lock(mu_);
+  for (const auto& p : parameters) {
+    if (!p) core::Fatal("param: registry given a null parameter");
+    if (params_.contains(p->ID)) return core::Errorf("%w: %d", core::Error(ErrDuplicateID), p->ID);
+    params_.emplace(p->ID, p);
+    order_.push_back(p);
+  }
+  return {};
+}
+
+Parameter* Registry::Get(uint32_t id) const {
+  std::shared_lock lock(mu_);
+  auto it = params_.find(id);
+  return it == params_.end() ? nullptr : it->second.get();
+}
+
+std::pair<Parameter*, bool> Registry::GetOK(uint32_t id) const {
+  Parameter* p = Get(id);
+  return {p, p != nullptr};
+}
+
+std::pair<double, bool> Registry::GetNormalized(uint32_t id) const {
+  Parameter* p = Get(id);
+  if (!p) return {0, false};
+  return {p->GetNormalized(), true};
+}
+
+Parameter* Registry::GetByIndex(int32_t index) const {
+  std::shared_lock lock(mu_);
+  if (index < 0 || static_cast<size_t>(index) >= order_.size()) return nullptr;
+  return order_[static_cast<size_t>(index)].get();
+}
+
+int32_t Registry::Count() const {
+  std::shared_lock lock(mu_);
+  return static_cast<int32_t>(order_.size());
+}
+
+std::vector<std::shared_ptr<Parameter>> Registry::All() const {
+  std::shared_lock lock(mu_);
+  return order_;
+}
+
+}  // namespace pelmor::param
