@@ -1,0 +1,25 @@
+#include "dsp/cpu/features.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmor::dsp::cpu {
+namespace {
+
+TEST(Features, LevelsFollowTheDetectedInstructionSets) {
+  const Features& f = Detect();
+  EXPECT_TRUE(Supports(kNone));
+  EXPECT_EQ(Supports(kSSE2), f.SSE2);
+#if defined(__x86_64__)
+  EXPECT_TRUE(f.SSE2);  // part of the x86-64 baseline
+#endif
+  EXPECT_EQ(Supports(kAVX2), f.AVX && f.AVX2 && f.SSE41);
+  EXPECT_TRUE(!f.AVX2 || f.AVX);
+  EXPECT_TRUE(!Supports(kAVX512) || Supports(kAVX2));
+  EXPECT_FALSE(Supports(-1));
+  EXPECT_FALSE(Supports(99));
+  EXPECT_TRUE(Supports(BestLevel()));
+  EXPECT_FALSE(Supports(BestLevel() + 1));
+}
+
+}  // namespace
+}  // namespace pelmor::dsp::cpu
