@@ -1,0 +1,40 @@
+#include "midi/queue.h"
+
+#include <mutex>
+
+namespace pelmor::midi {
+
+void EventQueue::Add(Event event) {
+  std::unique_lock lock(mu_);
+  size_t pos = events_.size();
+  while (pos > 0 && event.Offset < events_[pos - 1].Offset) --pos;
+  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
+}
+
+std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& dst) const {
+  std::shared_lock lock(mu_);
+  dst.insert(dst.end(), events_.begin(), events_.end());
+  return dst;
+}
+
+void EventQueue::Clear() {
+  std::unique_lock lock(mu_);
+  events_.clear();
+}
+
+void EventQueue::Reserve(size_t count) {
+  std::unique_lock lock(mu_);
+  events_.reserve(count);
+}
+
+size_t EventQueue::Len() const {
+  std::shared_lock lock(mu_);
+  return events_.size();
+}
+
+size_t EventQueue::Capacity() const {
+  std::shared_lock lock(mu_);
+  return events_.capacity();
+}
+
+}  // namespace pelmor::midi

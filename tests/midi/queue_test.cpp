@@ -1,0 +1,73 @@
+#include "midi/queue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace pelmor::midi {
+namespace {
+
+Event At(int32_t offset, uint8_t tag) {
+  Event e;
+  e.Type = EventType::NoteOn;
+  e.Offset = offset;
+  e.Data1 = tag;
+  return e;
+}
+
+std::vector<std::pair<int32_t, uint8_t>> Order(const EventQueue& q) {
+  std::vector<Event> all;
+  q.AppendAllEvents(all);
+  std::vector<std::pair<int32_t, uint8_t>> out;
+  for (const Event& e : all) out.emplace_back(e.Offset, e.Data1);
+  return out;
+}
+
+TEST(EventQueue, KeepsOffsetsAscendingAndEqualOffsetsInInsertionOrder) {
+  EventQueue q;
+  for (auto [offset, tag] : std::vector<std::pair<int32_t, uint8_t>>{{5, 1}, {2, 2}, {5, 3}, {0, 4}, {-3, 5}, {2, 6}}) {
+    q.Add(At(offset, tag));
+  }
+  using V = std::vector<std::pair<int32_t, uint8_t>>;
+  EXPECT_EQ(Order(q), (V{{-3, 5}, {0, 4}, {2, 2}, {2, 6}, {5, 1}, {5, 3}}));
+
+  std::vector<Event> dst = {At(99, 0)};
+  q.AppendAllEvents(dst);
+  EXPECT_EQ(dst.size(), 7u) << "appends after what the destination holds";
+  EXPECT_EQ(dst[0].Offset, 99);
+}
+
+TEST(EventQueue, ClearKeepsStorageAndReserveKeepsEvents) {
+  EventBuffer buf;
+  EXPECT_GE(buf.Input().Capacity(), kDefaultQueueCapacity);
+  for (int i = 0; i < 200; ++i) buf.Input().Add(At(i % 7, static_cast<uint8_t>(i)));
+  const size_t grown = buf.Input().Capacity();
+  EXPECT_GE(grown, 200u);
+  buf.Output().Add(At(1, 1));
+  buf.ReserveOutputEvents(1000);
+  EXPECT_GE(buf.Output().Capacity(), 1000u);
+  EXPECT_EQ(buf.Output().Len(), 1u);
+  buf.ClearAll();
+  EXPECT_EQ(buf.Input().Len(), 0u);
+  EXPECT_EQ(buf.Output().Len(), 0u);
+  EXPECT_EQ(buf.Input().Capacity(), grown);
+}
+
+TEST(EventQueue, ConcurrentAddClearAndReadStayConsistent) {
+  EventQueue q;
+  std::thread writer([&] {
+    for (int i = 0; i < 5000; ++i) {
+      q.Add(At(i % 13, 0));
+      if (i % 100 == 0) q.Clear();
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<Event> seen;
+    q.AppendAllEvents(seen);
+    for (size_t k = 1; k < seen.size(); ++k) ASSERT_LE(seen[k - 1].Offset, seen[k].Offset);
+  }
+  writer.join();
+}
+
+}  // namespace
+}  // namespace pelmor::midi
