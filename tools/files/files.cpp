@@ -181,18 +181,24 @@ void TempFile::Discard() {
   slot_ = -1;
 }
 
-core::Error WriteFileAtomic(const std::string& path, std::string_view data) {
-  core::Result<TempFile> temp = TempFile::Create(path);
-  if (!temp) return temp.Err();
+core::Error TempFile::WriteAll(std::string_view data) {
+  if (fd_ < 0) return tools::Fail(ErrUnwritable, "cannot write %q: already finished", finalPath_);
   size_t off = 0;
   while (off < data.size()) {
-    const ssize_t n = write(temp->Fd(), data.data() + off, data.size() - off);
+    const ssize_t n = write(fd_, data.data() + off, data.size() - off);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Unwritable(path, errno);
+      return Unwritable(finalPath_, errno);
     }
     off += static_cast<size_t>(n);
   }
+  return {};
+}
+
+core::Error WriteFileAtomic(const std::string& path, std::string_view data) {
+  core::Result<TempFile> temp = TempFile::Create(path);
+  if (!temp) return temp.Err();
+  if (core::Error err = temp->WriteAll(data)) return err;
   return temp->Commit();
 }
 

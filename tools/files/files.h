@@ -39,6 +39,8 @@ class TempFile {
   const std::string& Path() const { return tempPath_; }
   const std::string& FinalPath() const { return finalPath_; }
 
+  // Writes all of `data` at the current position.
+  core::Error WriteAll(std::string_view data);
   // Closes the descriptor (if still owned) and renames the file into place.
   core::Error Commit();
 

@@ -1,0 +1,17 @@
+// `auralind info`: what a DAW learns about the plug-in when it scans it.
+#pragma once
+
+#include <string>
+
+#include "tools/host/module.h"
+#include "tools/host/plugin.h"
+
+namespace pelmor::cli {
+
+// The flag words of a parameter ("automatable, list, bypass").
+std::string FlagWords(int32_t flags);
+
+// The whole report: module, vendor, class, parameters, programs, buses.
+std::string DescribePlugin(const host::Module& module, const host::Plugin& plugin);
+
+}  // namespace pelmor::cli
