@@ -34,17 +34,10 @@ struct crossStage {
 
   // Inverts, shelf-filters, attenuates and delays one sample: write, advance,
   // read the oldest cell, shift the history, interpolate.
-  float process(float x, float attenuation) {
-    const double v = -static_cast<double>(x);
-    const double y = shelf.Process(v);
-    ring[pos] = static_cast<float>(attenuation * y);
-    ++pos;
-    if (pos >= size - 1) pos = 0;
-    const float f = ring[pos];
-    const float c = history[0], d = history[1], e = history[2];
-    history = {f, c, d, e};
-    return hermite(f, c, d, e, fractional);
-  }
+  float process(float x, float attenuation);
+
+  // The same over n samples (in and out may be the same array).
+  void processBlock(const float* in, float* out, int n, float attenuation);
 
   // 4-point third-order Hermite (Catmull-Rom) between c (t = 0) and d (t = 1),
   // with f the point before c and e the point after d; 64-bit arithmetic.
@@ -60,6 +53,53 @@ struct crossStage {
   // A fresh stage: pass-through shelf, silence, no delay.
   void reset(double stageRate);
 };
+
+// A stage's running state in locals, so that a loop over samples keeps it
+// in registers; `step` is the one definition of a stage's sample.
+class stageRunner {
+ public:
+  explicit stageRunner(crossStage& s)
+      : stage_(s), shelf_(s.shelf), pos_(s.pos), size_(s.size), t_(s.fractional),
+        h0_(s.history[0]), h1_(s.history[1]), h2_(s.history[2]), h3_(s.history[3]) {}
+  stageRunner(const stageRunner&) = delete;
+  stageRunner& operator=(const stageRunner&) = delete;
+  ~stageRunner() {
+    stage_.shelf = shelf_;
+    stage_.pos = pos_;
+    stage_.history = {h0_, h1_, h2_, h3_};
+  }
+
+  float step(float x, float attenuation) {
+    const double v = -static_cast<double>(x);
+    const double y = shelf_.Process(v);
+    float* ring = stage_.ring.data();
+    ring[pos_] = static_cast<float>(attenuation * y);
+    ++pos_;
+    if (pos_ >= size_ - 1) pos_ = 0;
+    const float f = ring[pos_];
+    const float c = h0_, d = h1_, e = h2_;
+    h0_ = f;
+    h1_ = c;
+    h2_ = d;
+    h3_ = e;
+    return crossStage::hermite(f, c, d, e, t_);
+  }
+
+ private:
+  crossStage& stage_;
+  pelmor::dsp::biquad::Section shelf_;
+  int pos_;
+  const int size_;
+  const double t_;
+  float h0_, h1_, h2_, h3_;
+};
+
+inline float crossStage::process(float x, float attenuation) { return stageRunner(*this).step(x, attenuation); }
+
+inline void crossStage::processBlock(const float* in, float* out, int n, float attenuation) {
+  stageRunner r(*this);
+  for (int k = 0; k < n; ++k) out[k] = r.step(in[k], attenuation);
+}
 
 struct stereoSample {
   float left;
@@ -92,6 +132,11 @@ struct cascade {
     }
     return {outL, outR};
   }
+
+  // The same as calling process for each sample in order, bit for bit, but
+  // step by step over the block, which keeps each stage's state in registers.
+  // Outputs may be the same arrays as the inputs.
+  void processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 
   // The state of a new processor: 44100 Hz, both distances 100 cm, 8 steps,
   // -6 dB attenuation, -3 dB output, shelf 1400 Hz / -10 dB.

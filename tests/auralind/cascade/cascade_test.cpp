@@ -375,3 +375,52 @@ TEST(Cascade, StepCountIsKeptBetweenOneAndSixteen) {
 
 }  // namespace
 }  // namespace auralind
+
+namespace auralind {
+namespace {
+
+bool sameStages(const cascade& a, const cascade& b) {
+  for (int i = 0; i < kMaxSteps; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      const crossStage &x = a.stages[i][side], &y = b.stages[i][side];
+      if (x.ring != y.ring || x.history != y.history || x.pos != y.pos || x.shelf.d0 != y.shelf.d0 ||
+          x.shelf.d1 != y.shelf.d1) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Blocks run step by step give exactly the samples and the state of running
+// process sample by sample, also in place and across chunk boundaries.
+TEST(Cascade, BlockProcessingEqualsSampleBySampleProcessing) {
+  const struct {
+    float speaker, listener;
+    int steps;
+    double rate;
+  } cases[] = {{100, 100, 8, 44100}, {77, 65, 1, 48000}, {1, 500, 16, 44100}, {200, 100, 16, 768000}, {30, 20, 7, 96000}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(testing::Message() << tc.speaker << "/" << tc.listener << " steps " << tc.steps);
+    cascade bySample = made(tc.speaker, tc.listener, tc.rate, tc.steps);
+    cascade byBlock = bySample;
+    uint32_t seed = 20;
+    for (int n : {1, 63, 64, 65, 200, 3, 500}) {
+      const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
+      std::vector<float> wantL(n), wantR(n);
+      for (int k = 0; k < n; ++k) {
+        const stereoSample s = bySample.process(l[k], r[k]);
+        wantL[k] = s.left;
+        wantR[k] = s.right;
+      }
+      std::vector<float> gotL = l, gotR = r;  // in place
+      byBlock.processBlock(gotL.data(), gotR.data(), gotL.data(), gotR.data(), n);
+      ASSERT_EQ(gotL, wantL) << n;
+      ASSERT_EQ(gotR, wantR) << n;
+      ASSERT_TRUE(sameStages(byBlock, bySample)) << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace auralind
