@@ -1,0 +1,10 @@
+#include "framework/plugin/info.h"
+
+namespace pelmor::plugin {
+
+core::Error ValidateUID(const Info& info) {
+  if (info.ID.empty()) return ErrEmptyID;
+  return {};
+}
+
+}  // namespace pelmor::plugin

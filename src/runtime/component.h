@@ -1,0 +1,133 @@
+// The runtime half of one plug-in instance: lifecycle, buses, processing
+// set-up, component state and the process call. Everything `process` needs is
+// sized here, off the audio thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/error.h"
+#include "core/result.h"
+#include "framework/bus/configuration.h"
+#include "framework/plugin/processor.h"
+#include "framework/process/context.h"
+#include "midi/event.h"
+#include "runtime/programs.h"
+#include "vst3/processor.h"
+
+namespace pelmor::runtime {
+
+class componentWrapper;
+
+inline constexpr int32_t kDefaultMaxBlockSize = 8192;
+inline constexpr double kProvisionalSampleRate = 48000.0;
+inline constexpr int32_t kMinChangeCapacity = 128;
+inline constexpr int32_t kMaxChangeCapacity = 16384;
+inline constexpr int32_t kDefaultOutputEvents = 128;
+
+inline constexpr core::ErrorKind ErrNoProcessor{"component has no processor"};
+inline constexpr core::ErrorKind ErrNoRegistry{"processor has no parameter registry"};
+
+// The VST3 speaker arrangement of a bus with n channels.
+vst3::SpeakerArrangement ArrangementForChannels(int32_t n);
+// A VST3 note velocity (0..1) as a MIDI velocity (0..127); NaN gives 0.
+uint8_t MidiVelocity(float velocity);
+
+class componentImpl {
+ public:
+  explicit componentImpl(std::unique_ptr<plugin::Processor> processor);
+  componentImpl(const componentImpl&) = delete;
+  componentImpl& operator=(const componentImpl&) = delete;
+
+  plugin::Processor* processor() const { return processor_.get(); }
+  param::Registry* parameters() const { return processor_ ? processor_->GetParameters() : nullptr; }
+  factoryPrograms* programs() const { return programs_.get(); }
+  void setPrograms(std::unique_ptr<factoryPrograms> p) { programs_ = std::move(p); }
+  // Reports a host call to the processor's observer, if it has one.
+  void trace(const plugin::HostCall& call) const {
+    if (hostCallObserver_ != nullptr) hostCallObserver_->ObserveHostCall(call);
+  }
+
+  // Host operations; errors become kResultFalse at the boundary.
+  core::Error initialize();
+  core::Error terminate();
+  int32_t getBusCount(int32_t mediaType, int32_t direction);
+  core::Error getBusInfo(int32_t mediaType, int32_t direction, int32_t index, vst3::BusInfo* info);
+  core::Error activateBus(int32_t mediaType, int32_t direction, int32_t index, bool state);
+  core::Error setActive(bool state);
+  core::Error setBusArrangements(const vst3::SpeakerArrangement* inputs, int32_t numIns,
+                                 const vst3::SpeakerArrangement* outputs, int32_t numOuts);
+  core::Error getBusArrangement(int32_t direction, int32_t index, vst3::SpeakerArrangement* arr);
+  core::Error canProcessSampleSize(int32_t size) const;
+  uint32_t getLatencySamples() const;
+  uint32_t getTailSamples() const;
+  core::Error setupProcessing(const vst3::ProcessSetup* setup);
+  core::Error setProcessing(bool state);
+  core::Error setState(const std::vector<uint8_t>& bytes);
+  core::Result<std::vector<uint8_t>> getState();
+  // Audio thread; allocates nothing in the steady state.
+  core::Error process(vst3::ProcessData* data);
+
+  bool isProcessing() const { return processing_.load(std::memory_order_acquire); }
+  bool isActive() const { return active_; }
+  int32_t maxBlockSize() const { return maxBlockSize_; }
+  double sampleRate() const { return sampleRate_.load(std::memory_order_acquire); }
+  // The context `process` uses now (null before the first one is built).
+  process::Context* context() const { return processCtx_.load(std::memory_order_acquire); }
+  bool isLatencyChangeProcessor() const;
+
+  componentWrapper* wrapper = nullptr;
+
+ private:
+  bus::Configuration* buses();
+  void buildContext();
+  void publish(std::unique_ptr<process::Context> ctx);
+
+  // The process call, step by step.
+  void updateTransport(const vst3::ProcessContext* host, process::TransportInfo& t) const;
+  void mapBuffers(process::Context& ctx, const vst3::ProcessData& data);
+  void collectEvents(vst3::IEventList* list);
+  void collectChanges(process::Context& ctx, vst3::IParameterChanges* changes);
+  void publishEvents(process::Context& ctx, int32_t start, int32_t end) const;
+  void applyGroup(process::Context& ctx, size_t from, size_t to);
+  void processSubBlock(process::Context& ctx, int32_t start, int32_t end, vst3::IEventList* outputEvents);
+  void forwardOutputEvents(process::Context& ctx, int32_t chunkStart, vst3::IEventList* outputEvents);
+
+  std::unique_ptr<plugin::Processor> processor_;
+  plugin::HostCallObserver* hostCallObserver_ = nullptr;
+  plugin::AutomationParameterProcessor* automation_ = nullptr;
+  std::unique_ptr<factoryPrograms> programs_;
+
+  // The published context and the one before it: a block that loaded the
+  // previous context just before a new one was published can finish with it.
+  std::atomic<process::Context*> processCtx_{nullptr};
+  std::unique_ptr<process::Context> current_;
+  std::unique_ptr<process::Context> retired_;
+
+  bus::Configuration* busConfig_ = nullptr;
+  std::atomic<double> sampleRate_{0};
+  std::atomic<bool> processing_{false};
+  int32_t maxBlockSize_ = kDefaultMaxBlockSize;
+  bool active_ = false;
+  bool terminated_ = false;
+  std::mutex mu_;
+
+  // Audio-thread storage, sized at set-up.
+  std::vector<process::Channel> chunkInput_;
+  std::vector<process::Channel> chunkOutput_;
+  std::vector<process::BusBuffers> chunkInputBuses_;
+  std::vector<process::BusBuffers> chunkOutputBuses_;
+  std::vector<midi::Event> blockEvents_;
+  std::vector<midi::Event> outputEvents_;
+  const bus::Info* noteOutputBus_ = nullptr;
+
+  // Cells the host writes into during `process`.
+  int32_t cSampleOffset_ = 0;
+  double cValue_ = 0;
+  vst3::Event cEvent_{};
+};
+
+}  // namespace pelmor::runtime

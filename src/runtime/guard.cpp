@@ -1,0 +1,17 @@
+#include "runtime/guard.h"
+
+#include "core/format.h"
+#include "core/log.h"
+#include "runtime/stack_trace.h"
+
+namespace pelmor::runtime {
+
+void ReportPanic(std::string_view entry, std::string_view what) noexcept {
+  try {
+    core::WriteStderr(core::Format("pelmor: panic in %s: %v\n%s\n", entry, what, StackTrace(1)));
+  } catch (...) {
+    core::WriteStderr("pelmor: panic while reporting a panic\n");
+  }
+}
+
+}  // namespace pelmor::runtime

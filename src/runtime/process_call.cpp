@@ -1,0 +1,308 @@
+// componentImpl::process: the host's block as a process Context, cut into
+// sub-blocks at every distinct automation offset.
+#include <algorithm>
+#include <cmath>
+
+#include "core/format.h"
+#include "framework/bus/info.h"
+#include "framework/param/registry.h"
+#include "runtime/component.h"
+#include "runtime/host.h"
+
+namespace pelmor::runtime {
+
+using plugin::HostCall;
+using process::Channel;
+using process::Context;
+
+namespace {
+
+inline constexpr core::ErrorKind ErrNilProcessData{"process: nil process data"};
+inline constexpr core::ErrorKind ErrNotSetUp{"process: processing not set up"};
+inline constexpr core::ErrorKind ErrSampleSize{"process: host requested an unsupported sample size"};
+
+// Appends to `dst` the part [start, end) of every channel of `src` that reaches past start.
+void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::vector<Channel>& dst) {
+  const size_t s = static_cast<size_t>(start);
+  for (const Channel& ch : src) {
+    if (ch.size() <= s) continue;
+    const size_t e = std::min(ch.size(), static_cast<size_t>(end));
+    dst.push_back(ch.subspan(s, e - s));
+  }
+}
+
+// Maps the host buses of one direction into the context list and bus views.
+void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
+                  std::vector<Channel>& list, size_t numSamples) {
+  if (host == nullptr || hostCount <= 0) return;
+  const size_t n = std::min(static_cast<size_t>(hostCount), views.size());
+  for (size_t i = 0; i < n; ++i) {
+    process::BusBuffers& view = views[i];
+    const bus::Info* info = view.BusInfo;
+    if (info == nullptr || !info->Active() || host[i].numChannels != info->ChannelCount) continue;
+    float** ptrs = host[i].channelBuffers32;
+    if (ptrs == nullptr) continue;
+    const size_t begin = list.size();
+    for (int32_t c = 0; c < host[i].numChannels; ++c) {
+      if (ptrs[c] != nullptr) list.push_back(Channel(ptrs[c], numSamples));
+    }
+    if (list.size() - begin == static_cast<size_t>(info->ChannelCount)) {
+      view.Channels = std::span<const Channel>(list.data() + begin, list.size() - begin);
+    } else {
+      list.resize(begin);  // shrinking: no allocation
+    }
+  }
+}
+
+// Restores the whole-block view of the context when a sub-block ends,
+// including when the processor throws.
+struct subBlockRestore {
+  Context& ctx;
+  std::vector<Channel>& chunkIn;
+  std::vector<Channel>& chunkOut;
+  std::vector<process::BusBuffers>* busesIn;
+  std::vector<process::BusBuffers>* busesOut;
+  process::TransportInfo transport;
+  bool shifted = false;
+  int32_t numSamples;
+
+  ~subBlockRestore() {
+    if (shifted) ctx.Transport = transport;
+    if (busesIn != nullptr) {
+      ctx.Buses->InputBuses.swap(*busesIn);
+      ctx.Buses->OutputBuses.swap(*busesOut);
+    }
+    ctx.Input.swap(chunkIn);
+    ctx.Output.swap(chunkOut);
+    ctx.SetNumSamples(numSamples);
+  }
+};
+
+}  // namespace
+
+core::Error componentImpl::process(vst3::ProcessData* data) {
+  if (data == nullptr) return ErrNilProcessData;
+  if (!processing_.load(std::memory_order_acquire)) return {};
+  Context* ctx = context();
+  if (ctx == nullptr) return ErrNotSetUp;
+  trace(HostCall{"IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs}});
+  if (data->symbolicSampleSize != vst3::kSample32) return ErrSampleSize;
+
+  ctx->SampleRate = sampleRate_.load(std::memory_order_acquire);
+  ctx->ResetParameterChanges();
+  ctx->Events().ClearAll();
+  ctx->Input.clear();
+  ctx->Output.clear();
+  if (ctx->Buses != nullptr) {
+    for (auto& b : ctx->Buses->InputBuses) b.Channels = {};
+    for (auto& b : ctx->Buses->OutputBuses) b.Channels = {};
+  }
+  ctx->SetNumSamples(data->numSamples);
+  updateTransport(data->processContext, ctx->Transport);
+  mapBuffers(*ctx, *data);
+  collectEvents(data->inputEvents);
+  collectChanges(*ctx, data->inputParameterChanges);
+  if (programs_) programs_->applyPending(*ctx);
+
+  if (ctx->ChangeCount() == 0) {
+    publishEvents(*ctx, 0, ctx->NumSamples());
+    processor_->ProcessAudio(*ctx);
+    forwardOutputEvents(*ctx, 0, data->outputEvents);
+    return {};
+  }
+
+  ctx->SortParameterChanges();
+  const int32_t n = ctx->NumSamples();
+  const std::span<const process::ParameterChange> changes = ctx->ParameterChanges();
+  int32_t last = 0;
+  for (size_t i = 0; i < changes.size();) {
+    size_t k = i + 1;
+    while (k < changes.size() && changes[k].SampleOffset == changes[i].SampleOffset) ++k;
+    const int32_t cut = std::min(changes[i].SampleOffset, n);
+    if (last < cut) {
+      processSubBlock(*ctx, last, cut, data->outputEvents);
+      last = cut;
+    }
+    for (size_t j = i; j < k; ++j) {
+      trace(HostCall{"IAudioProcessor.process.parameter", {changes[j].ParamID, changes[j].SampleOffset, 0},
+                     changes[j].Value});
+    }
+    applyGroup(*ctx, i, k);
+    i = k;
+  }
+  if (last < n) processSubBlock(*ctx, last, n, data->outputEvents);
+  return {};
+}
+
+void componentImpl::updateTransport(const vst3::ProcessContext* host, process::TransportInfo& t) const {
+  t = process::TransportInfo{};
+  if (host == nullptr) return;
+  using PC = vst3::ProcessContext;
+  const uint32_t s = host->state;
+  t.IsPlaying = (s & PC::kPlaying) != 0;
+  t.IsCycling = (s & PC::kCycleActive) != 0;
+  t.IsRecording = (s & PC::kRecording) != 0;
+  if ((t.HasTempo = (s & PC::kTempoValid) != 0)) t.Tempo = host->tempo;
+  if ((t.HasTimeSignature = (s & PC::kTimeSigValid) != 0)) {
+    t.TimeSigNumerator = host->timeSigNumerator;
+    t.TimeSigDenominator = host->timeSigDenominator;
+  }
+  if ((t.HasMusicalTime = (s & PC::kProjectTimeMusicValid) != 0)) t.ProjectTimeMusic = host->projectTimeMusic;
+  if ((t.HasBarPosition = (s & PC::kBarPositionValid) != 0)) t.BarPositionMusic = host->barPositionMusic;
+  if ((t.HasCycle = (s & PC::kCycleValid) != 0)) {
+    t.CycleStartMusic = host->cycleStartMusic;
+    t.CycleEndMusic = host->cycleEndMusic;
+  }
+  t.ProjectTimeSamples = host->projectTimeSamples;
+  if ((t.HasContinuousTime = (s & PC::kContTimeValid) != 0)) t.ContinuousTimeSamples = host->continousTimeSamples;
+  if ((s & PC::kClockValid) != 0) t.SamplesToNextClock = host->samplesToNextClock;
+}
+
+void componentImpl::mapBuffers(Context& ctx, const vst3::ProcessData& data) {
+  if (ctx.Buses == nullptr) return;
+  const size_t n = static_cast<size_t>(ctx.NumSamples());
+  mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
+  mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
+}
+
+void componentImpl::collectEvents(vst3::IEventList* list) {
+  blockEvents_.clear();
+  const int32_t count = host::eventCount(list);
+  for (int32_t i = 0; i < count; ++i) {
+    if (host::event(list, i, &cEvent_) != vst3::kResultOk) continue;
+    midi::Event e;
+    if (cEvent_.type == vst3::Event::kNoteOnEvent) {
+      e.Type = midi::EventType::NoteOn;
+      e.Channel = static_cast<uint8_t>(cEvent_.noteOn.channel);
+      e.Data1 = static_cast<uint8_t>(cEvent_.noteOn.pitch);
+      e.Data2 = MidiVelocity(cEvent_.noteOn.velocity);
+    } else if (cEvent_.type == vst3::Event::kNoteOffEvent) {
+      e.Type = midi::EventType::NoteOff;
+      e.Channel = static_cast<uint8_t>(cEvent_.noteOff.channel);
+      e.Data1 = static_cast<uint8_t>(cEvent_.noteOff.pitch);
+      e.Data2 = MidiVelocity(cEvent_.noteOff.velocity);
+    } else {
+      continue;
+    }
+    e.Offset = cEvent_.sampleOffset;
+    blockEvents_.push_back(std::move(e));
+  }
+}
+
+void componentImpl::collectChanges(Context& ctx, vst3::IParameterChanges* changes) {
+  const int32_t queues = host::parameterCount(changes);
+  for (int32_t i = 0; i < queues; ++i) {
+    vst3::IParamValueQueue* q = host::parameterData(changes, i);
+    vst3::ParamID id = 0;
+    if (q == nullptr || !host::parameterId(q, &id)) continue;
+    const int32_t points = host::pointCount(q);
+    for (int32_t j = 0; j < points; ++j) {
+      int32_t offset = 0;
+      double value = 0;
+      if (host::point(q, j, &cSampleOffset_, &cValue_, &offset, &value) != vst3::kResultOk) continue;
+      ctx.AddParameterChange(id, value, offset);
+    }
+  }
+}
+
+void componentImpl::publishEvents(Context& ctx, int32_t start, int32_t end) const {
+  midi::EventQueue& q = ctx.InputEvents();
+  q.Clear();
+  for (const midi::Event& e : blockEvents_) {
+    if (e.Offset < start || e.Offset >= end) continue;
+    midi::Event shifted = e;
+    shifted.Offset -= start;
+    q.Add(std::move(shifted));
+  }
+}
+
+void componentImpl::applyGroup(Context& ctx, size_t from, size_t to) {
+  const std::span<const process::ParameterChange> changes = ctx.ParameterChanges();
+  param::Registry* params = ctx.Parameters();
+  for (size_t i = from; i < to; ++i) {
+    const process::ParameterChange& c = changes[i];
+    if (programs_ && c.ParamID == programs_->parameterID()) {
+      if (std::isfinite(c.Value)) programs_->applyValue(c.Value);
+      continue;
+    }
+    ctx.ApplyParameterChange(c);
+    if (automation_ != nullptr && std::isfinite(c.Value) && params != nullptr && params->Get(c.ParamID) != nullptr) {
+      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    }
+  }
+}
+
+void componentImpl::processSubBlock(Context& ctx, int32_t start, int32_t end, vst3::IEventList* outputEvents) {
+  const int32_t full = ctx.NumSamples();
+  ctx.SetNumSamples(end - start);
+  chunkInput_.clear();
+  chunkOutput_.clear();
+  if (ctx.Buses != nullptr) {
+    const struct {
+      std::vector<process::BusBuffers>& full;
+      std::vector<process::BusBuffers>& chunk;
+      std::vector<Channel>& list;
+    } sides[] = {{ctx.Buses->InputBuses, chunkInputBuses_, chunkInput_},
+                 {ctx.Buses->OutputBuses, chunkOutputBuses_, chunkOutput_}};
+    for (const auto& side : sides) {
+      for (size_t b = 0; b < side.full.size() && b < side.chunk.size(); ++b) {
+        const size_t begin = side.list.size();
+        cutChannels(side.full[b].Channels, start, end, side.list);
+        side.chunk[b] = {std::span<const Channel>(side.list.data() + begin, side.list.size() - begin),
+                         side.full[b].BusInfo};
+      }
+    }
+  } else {
+    cutChannels(ctx.Input, start, end, chunkInput_);
+    cutChannels(ctx.Output, start, end, chunkOutput_);
+  }
+  subBlockRestore restore{ctx, chunkInput_, chunkOutput_, nullptr, nullptr, ctx.Transport, false, full};
+  if (ctx.Buses != nullptr) {
+    ctx.Buses->InputBuses.swap(chunkInputBuses_);
+    ctx.Buses->OutputBuses.swap(chunkOutputBuses_);
+    restore.busesIn = &chunkInputBuses_;
+    restore.busesOut = &chunkOutputBuses_;
+  }
+  ctx.Input.swap(chunkInput_);
+  ctx.Output.swap(chunkOutput_);
+  publishEvents(ctx, start, end);
+
+  process::TransportInfo& t = ctx.Transport;
+  if (start > 0 && t.IsPlaying) {
+    restore.shifted = true;
+    t.ProjectTimeSamples += start;
+    if (t.HasContinuousTime) t.ContinuousTimeSamples += start;
+    if (t.HasMusicalTime && t.HasTempo && t.Tempo > 0 && ctx.SampleRate > 0) {
+      t.ProjectTimeMusic += start / (60.0 / t.Tempo * ctx.SampleRate);
+    }
+  }
+  processor_->ProcessAudio(ctx);
+  forwardOutputEvents(ctx, start, outputEvents);
+}
+
+void componentImpl::forwardOutputEvents(Context& ctx, int32_t chunkStart, vst3::IEventList* outputEvents) {
+  if (outputEvents == nullptr || noteOutputBus_ == nullptr || !noteOutputBus_->Active()) return;
+  ctx.OutputEvents().AppendAllEvents(outputEvents_);
+  const int32_t n = ctx.NumSamples();
+  for (const midi::Event& e : outputEvents_) {
+    const bool note = e.Type == midi::EventType::NoteOn || e.Type == midi::EventType::NoteOff;
+    if (!note || e.Offset < 0 || e.Offset >= n || e.Note() >= 128 || e.Velocity() >= 128 || e.Channel > 15) continue;
+    vst3::Event out{};
+    out.busIndex = 0;
+    out.sampleOffset = chunkStart + e.Offset;
+    if (e.Type == midi::EventType::NoteOn) {
+      out.type = vst3::Event::kNoteOnEvent;
+      out.noteOn = {static_cast<int16_t>(e.Channel), static_cast<int16_t>(e.Data1), 0.0f,
+                    static_cast<float>(e.Data2) / 127.0f, 0, -1};
+    } else {
+      out.type = vst3::Event::kNoteOffEvent;
+      out.noteOff = {static_cast<int16_t>(e.Channel), static_cast<int16_t>(e.Data1),
+                     static_cast<float>(e.Data2) / 127.0f, -1, 0.0f};
+    }
+    host::addEvent(outputEvents, &out);
+  }
+  outputEvents_.clear();
+  ctx.OutputEvents().Clear();
+}
+
+}  // namespace pelmor::runtime

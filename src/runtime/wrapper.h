@@ -1,0 +1,44 @@
+// One live instance as the boundary sees it: the runtime component, the
+// host-side object, the registry id and the retained host component handler.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+
+#include "vst3/controller.h"
+
+namespace pelmor::runtime {
+
+class componentImpl;
+
+using ComponentID = uintptr_t;
+
+class componentWrapper {
+ public:
+  explicit componentWrapper(std::unique_ptr<componentImpl> component);
+  ~componentWrapper();
+  componentWrapper(const componentWrapper&) = delete;
+  componentWrapper& operator=(const componentWrapper&) = delete;
+
+  componentImpl& component() { return *component_; }
+
+  ComponentID id = 0;
+  void* handle = nullptr;  // the host-side Component record
+
+  // Retains `handler` (may be null) and releases the previous one outside the lock.
+  void setComponentHandler(vst3::IComponentHandler* handler);
+  bool hasComponentHandler() const;
+  // restartComponent(kLatencyChanged) on the current handler, if any.
+  void notifyLatencyChanged();
+
+ private:
+  // The current handler with a temporary reference for one notification, or null.
+  vst3::IComponentHandler* acquireHandler() const;
+
+  std::unique_ptr<componentImpl> component_;
+  vst3::IComponentHandler* componentHandler_ = nullptr;
+  mutable std::shared_mutex handlerMu_;
+};
+
+}  // namespace pelmor::runtime
