@@ -1,0 +1,151 @@
+#include "auralind/processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "auralind/rounding.h"
+#include "core/fatal.h"
+#include "core/format.h"
+#include "framework/bus/configuration.h"
+#include "framework/param/registry.h"
+#include "framework/process/context.h"
+
+namespace auralind {
+
+namespace core = pelmor::core;
+namespace param = pelmor::param;
+namespace plugin = pelmor::plugin;
+namespace process = pelmor::process;
+
+namespace {
+
+float decibelsToGain(float db) { return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20)); }
+
+}  // namespace
+
+processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
+  const std::vector<std::shared_ptr<param::Parameter>> built = buildControls();
+  if (core::Error err = Parameters().Add(built)) core::Fatal("auralind: register parameters: " + err.String());
+  std::copy(built.begin(), built.end(), controls_.begin());
+  for (int p = 0; p < kProgramCount; ++p) {
+    for (int c = 0; c < kControlCount; ++c) factoryNormalized_[p][c] = controls_[c]->Normalize(factoryValues[p][c]);
+  }
+  for (int c = 0; c < kControlCount; ++c) applied_[c] = static_cast<float>(factoryValues[0][c]);
+  network_.init();
+}
+
+core::Error processor::Initialize(double sampleRate, int32_t maxBlockSize) {
+  if (!(static_cast<float>(sampleRate) > 0) || !(sampleRate <= kMaxSampleRate)) {
+    return core::Error::WithText(core::Format("unsupported Crosstalk Cancellation sample rate %g", sampleRate), {},
+                                 &ErrUnsupportedSampleRate);
+  }
+  network_.setRate(static_cast<float>(sampleRate));
+  return BaseProcessor::Initialize(sampleRate, maxBlockSize);
+}
+
+void processor::ControllerParameterChanged(uint32_t id, double normalized) {
+  if (id >= kControlCount || !std::isfinite(normalized)) return;
+  controls_[id]->SetNormalized(id == kFilterType ? 0.0 : normalized);
+  if (id == kLoudspeakerDistance || id == kListenerDistance) lastDistance_.exchange(id);
+}
+
+void processor::AutomationParameterChanged(uint32_t id, double normalized) {
+  ControllerParameterChanged(id, normalized);
+  applyControls();
+}
+
+void processor::ApplyFactoryProgram(int32_t index) {
+  (void)index;
+  lastDistance_.exchange(kListenerDistance);
+}
+
+plugin::FactoryProgramList processor::FactoryPrograms() {
+  return {0, "Crosstalk Cancellation", kProgramChangeID, {programNames.begin(), programNames.end()}, 0};
+}
+
+float processor::plain(uint32_t id) const {
+  const param::Parameter& p = *controls_[id];
+  const double n = p.GetNormalized();
+  for (int program = 0; program < kProgramCount; ++program) {
+    if (n == factoryNormalized_[program][id]) return static_cast<float>(factoryValues[program][id]);
+  }
+  return static_cast<float>(p.Min + static_cast<double>(static_cast<float>(n)) * (p.Max - p.Min));
+}
+
+void processor::applyDistance(uint32_t id) {
+  const float v = plain(id);
+  if (v == applied_[id]) return;
+  applied_[id] = v;
+  if (id == kLoudspeakerDistance) {
+    if (v == network_.speaker) return;
+    network_.speaker = v;
+    network_.listener = std::max(network_.listener, v * 0.5f);
+  } else {
+    if (v == network_.listener) return;
+    network_.listener = v;
+    network_.speaker = std::min(network_.speaker, v + v);
+  }
+  network_.updateGeometry();
+}
+
+void processor::applyControls() {
+  // The distance changed last goes last: in a conflict it wins.
+  const uint32_t last = lastDistance_.load();
+  applyDistance(1 - last);
+  applyDistance(last);
+
+  const float n = static_cast<float>(controls_[kRecursionSteps]->GetNormalized());
+  const float steps = static_cast<float>(1 + 15 * static_cast<double>(n));
+  if (steps != applied_[kRecursionSteps]) {
+    applied_[kRecursionSteps] = steps;
+    const int k = static_cast<int>(roundHalfEven(steps));
+    if (k != network_.count) network_.setStages(k);
+  }
+
+  const float a = plain(kAttenuation), o = plain(kOutputGain);
+  if (a != applied_[kAttenuation]) {
+    network_.attenuation = decibelsToGain(a);
+    applied_[kAttenuation] = a;
+  }
+  if (o != applied_[kOutputGain]) {
+    network_.output = decibelsToGain(o);
+    applied_[kOutputGain] = o;
+  }
+
+  const float f = plain(kFilterFrequency), g = plain(kFilterGain);
+  if (f != applied_[kFilterFrequency] || g != applied_[kFilterGain]) {
+    network_.setShelf(f, g);
+    applied_[kFilterFrequency] = f;
+    applied_[kFilterGain] = g;
+  }
+}
+
+void processor::ProcessAudio(process::Context& ctx) {
+  if (ctx.Input.size() != 2 || ctx.Output.size() != 2) {
+    for (process::Channel& out : ctx.Output) std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
+  applyControls();
+
+  const process::Channel inL = ctx.Input[0], inR = ctx.Input[1];
+  const process::Channel outL = ctx.Output[0], outR = ctx.Output[1];
+  // Never past the end of a channel, whatever length the block claims.
+  const size_t n = std::min({static_cast<size_t>(std::max(ctx.NumSamples(), 0)), inL.size(), inR.size(),
+                             outL.size(), outR.size()});
+
+  if (static_cast<float>(controls_[kBypass]->GetNormalized()) > 0.5f) {
+    if (n == 0) return;
+    if (inL.data() != outL.data()) std::memmove(outL.data(), inL.data(), n * sizeof(float));
+    if (inR.data() != outR.data()) std::memmove(outR.data(), inR.data(), n * sizeof(float));
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const stereoSample s = network_.process(inL[i], inR[i]);
+    outL[i] = s.left;
+    outR[i] = s.right;
+  }
+}
+
+}  // namespace auralind

@@ -1,0 +1,15 @@
+#include "auralind/product.h"
+
+#include "auralind/processor.h"
+
+namespace auralind {
+
+std::unique_ptr<pelmor::plugin::Processor> crosstalkCancellation::CreateProcessor() const {
+  return std::make_unique<processor>();
+}
+
+pelmor::plugin::Info crosstalkCancellation::GetInfo() const {
+  return {std::string(kPluginID), "Crosstalk Cancellation", "1.0.0", "Tarnwick", "Fx|Spatial"};
+}
+
+}  // namespace auralind

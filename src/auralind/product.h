@@ -1,0 +1,23 @@
+// The effect's plug-in class, as the factory offers it to hosts.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "framework/plugin/info.h"
+#include "framework/plugin/processor.h"
+
+namespace auralind {
+
+// Never change: hosts find the class in saved projects by the class id
+// derived from it.
+inline constexpr std::string_view kPluginID = "com.tarnwick.auralind.crosstalk";
+
+// Stateless; every instance gets a new processor.
+class crosstalkCancellation final : public pelmor::plugin::Plugin {
+ public:
+  std::unique_ptr<pelmor::plugin::Processor> CreateProcessor() const override;
+  pelmor::plugin::Info GetInfo() const override;
+};
+
+}  // namespace auralind

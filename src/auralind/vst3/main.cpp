@@ -1,0 +1,17 @@
+#include "auralind/vst3/main.h"
+
+#include <memory>
+
+#include "auralind/product.h"
+#include "runtime/startup.h"
+
+namespace auralind {
+
+pelmor::runtime::Product moduleProduct() {
+  return {"Auralind", {"Tarnwick", "", ""}, {std::make_shared<const crosstalkCancellation>()}};
+}
+
+}  // namespace auralind
+
+// A faulty product definition is fatal here and stops the module from loading.
+void pelmor::runtime::ProductStartup() { auralind::moduleProduct().MustRegister(); }
