@@ -139,6 +139,11 @@ class pairRunner {
     store(s1_, 1);
   }
 
+  // Both sides of a step are always set up together, so they normally share
+  // their ring position; then one index serves both rings.
+  bool samePosition() const { return pos0_ == pos1_ && last0_ == last1_; }
+
+  template <bool kSamePosition>
   void step(float x0, float x1, float& y0, float& y1) {
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d v = _mm_xor_pd(_mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(x0), _mm_set_ss(x1))), sign);
@@ -150,8 +155,12 @@ class pairRunner {
     s1_.ring[pos1_] = _mm_cvtss_f32(_mm_shuffle_ps(w, w, 1));
     ++pos0_;
     if (pos0_ >= last0_) pos0_ = 0;
-    ++pos1_;
-    if (pos1_ >= last1_) pos1_ = 0;
+    if constexpr (kSamePosition) {
+      pos1_ = pos0_;
+    } else {
+      ++pos1_;
+      if (pos1_ >= last1_) pos1_ = 0;
+    }
     const __m128d f = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(s0_.ring[pos0_]), _mm_set_ss(s1_.ring[pos1_])));
     const __m128d c = h0_, d = h1_, e = h2_;
     h3_ = e;
@@ -194,7 +203,11 @@ __attribute__((target_clones("avx2", "default"))) void runStep(crossStage& s0, c
                                                                 const float* in0, const float* in1, float* out0,
                                                                 float* out1, int m) {
   pairRunner sides(s0, s1, attenuation);
-  for (int k = 0; k < m; ++k) sides.step(in0[k], in1[k], out0[k], out1[k]);
+  if (sides.samePosition()) {
+    for (int k = 0; k < m; ++k) sides.step<true>(in0[k], in1[k], out0[k], out1[k]);
+  } else {
+    for (int k = 0; k < m; ++k) sides.step<false>(in0[k], in1[k], out0[k], out1[k]);
+  }
 }
 
 }  // namespace
