@@ -82,10 +82,28 @@ class PixFmtAlphaBlendRGBA {
       return;
     }
     covers += x - x0;
+    if (c.A == 255) {
+      // Runs of full coverage are copies: fill them with the run kernel.
+      uint8_t px[4];
+      Blender::SetPlain(px, c.R, c.G, c.B, c.A);
+      const simd::FillFn fill = simd::ActiveKernels().Fill;
+      for (int i = 0; i < len;) {
+        int j = i;
+        while (j < len && covers[j] == 255) ++j;
+        if (j > i) {
+          fill(p + size_t(i) * 4, px, size_t(j - i));
+          i = j;
+          continue;
+        }
+        if (covers[i] != 0) Blender::BlendPix(p + size_t(i) * 4, c.R, c.G, c.B, c.A, covers[i]);
+        ++i;
+      }
+      return;
+    }
     for (int i = 0; i < len; ++i, p += 4) {
       const unsigned cover = covers[i];
       if (cover == 0) continue;
-      blendOrCopy(p, c, cover);
+      Blender::BlendPix(p, c.R, c.G, c.B, c.A, cover);
     }
   }
 

@@ -23,6 +23,13 @@ struct BlenderRGBA8Plain {
     const unsigned alpha = RGBA8MultCover(a, cover);
     if (alpha == 0) return;
     const unsigned da = p[IdxA];
+    if (da == 255) {
+      // Opaque destination: premultiplying and dividing back change nothing.
+      p[IdxR] = RGBA8Lerp(p[IdxR], r, alpha);
+      p[IdxG] = RGBA8Lerp(p[IdxG], g, alpha);
+      p[IdxB] = RGBA8Lerp(p[IdxB], b, alpha);
+      return;
+    }
     const unsigned pr = RGBA8Multiply(p[IdxR], da);
     const unsigned pg = RGBA8Multiply(p[IdxG], da);
     const unsigned pb = RGBA8Multiply(p[IdxB], da);
