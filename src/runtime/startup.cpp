@@ -6,6 +6,8 @@
 
 namespace pelmor::runtime {
 
+[[gnu::weak]] void ProductStartup() {}
+
 bool EnsureStartup() {
   static std::once_flag once;
   static bool ok = false;

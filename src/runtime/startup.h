@@ -4,10 +4,11 @@
 
 namespace pelmor::runtime {
 
-// Defined exactly once per binary by the product (the shipped module defines
-// it in src/auralind/vst3/; test binaries define their own). It registers the
-// product, normally with Product::MustRegister. A fatal error raised here
-// stops the module from loading.
+// The product's start-up registration, normally one Product::MustRegister.
+// The runtime's own definition is weak and registers nothing; the product
+// overrides it with an ordinary definition (the shipped module: in
+// src/auralind/vst3/, linked whole into the module; a test binary: in one of
+// its sources). A fatal error raised here stops the module from loading.
 void ProductStartup();
 
 // Runs ProductStartup once (other callers wait for it to finish). False when
