@@ -25,15 +25,16 @@ class RendererBase {
   int Height() const { return pixfmt_->Height(); }
   const RectI& ClipRect() const { return clipBox_; }
 
-  // Orders the corners and intersects with the image; a box that ends up
-  // one pixel wide or high, or empty, becomes (1, 1, 0, 0) and gives false.
+  // Orders the corners and intersects with the image. The box is inclusive,
+  // so one row or column is a valid box; a box that misses the image
+  // becomes the empty (1, 1, 0, 0) and gives false.
   bool ClipBox(int x1, int y1, int x2, int y2) {
     RectI r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     r.x1 = std::max(r.x1, 0);
     r.y1 = std::max(r.y1, 0);
     r.x2 = std::min(r.x2, Width() - 1);
     r.y2 = std::min(r.y2, Height() - 1);
-    if (r.x2 > r.x1 && r.y2 > r.y1) {
+    if (r.x2 >= r.x1 && r.y2 >= r.y1) {
       clipBox_ = r;
       return true;
     }

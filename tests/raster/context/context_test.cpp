@@ -191,6 +191,15 @@ TEST(Context, AnEmptyImageIgnoresEveryCall) {
   }
 }
 
+TEST(Context, DrawsIntoImagesOnePixelHighOrWide) {
+  for (auto [w, h] : {std::pair{5, 1}, std::pair{1, 5}, std::pair{1, 1}}) {
+    Canvas c(w, h);
+    c.ctx->Clear(Color{255, 255, 255, 255});
+    c.ctx->FillRectangle(0, 0, 1, 1);
+    EXPECT_EQ(c.at(0, 0), kBlack) << w << "x" << h;
+  }
+}
+
 TEST(Context, ANullImageGivesANullContext) { EXPECT_EQ(NewContextForImage(nullptr), nullptr); }
 
 TEST(Context, DrawsIntoBottomUpImages) {

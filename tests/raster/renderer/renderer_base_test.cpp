@@ -41,9 +41,10 @@ TEST(RendererBase, ClipBoxIsIntersectedWithTheImage) {
       {0, 0, 100, 50, true, {0, 0, 99, 49}},
       {100, 50, 0, 0, true, {0, 0, 99, 49}},       // corners in any order
       {-10, -10, 20, 30, true, {0, 0, 20, 30}},
-      {5, 5, 5, 20, false, {1, 1, 0, 0}},          // one pixel wide counts as empty
-      {5, 5, 20, 5, false, {1, 1, 0, 0}},
+      {5, 5, 5, 20, true, {5, 5, 5, 20}},          // one column: the box is inclusive
+      {5, 5, 20, 5, true, {5, 5, 20, 5}},          // one row
       {200, 0, 300, 10, false, {1, 1, 0, 0}},      // outside the image
+      {0, -20, 10, -1, false, {1, 1, 0, 0}},
   };
   for (const Case& c : cases) {
     RecordingPixFmt pf;
