@@ -32,6 +32,9 @@ processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
   for (int p = 0; p < kProgramCount; ++p) {
     for (int c = 0; c < kControlCount; ++c) factoryNormalized_[p][c] = controls_[c]->Normalize(factoryValues[p][c]);
   }
+  bank_ = pelmor::programbank::New(built, kProgramCount, [this](int32_t program, int32_t control) {
+    return factoryNormalized_[program][control];
+  });
   for (int c = 0; c < kControlCount; ++c) applied_[c] = static_cast<float>(factoryValues[0][c]);
   network_.init();
 }
@@ -40,6 +43,9 @@ core::Error processor::Initialize(double sampleRate, int32_t maxBlockSize) {
   if (!(static_cast<float>(sampleRate) > 0) || !(sampleRate <= kMaxSampleRate)) {
     return core::Error::WithText(core::Format("unsupported Crosstalk Cancellation sample rate %g", sampleRate), {},
                                  &ErrUnsupportedSampleRate);
+  }
+  for (const std::shared_ptr<param::Parameter>& p : Parameters().All()) {
+    if (p->ID == kProgramChangeID) bank_->BindSelector(p);
   }
   network_.setRate(static_cast<float>(sampleRate));
   return BaseProcessor::Initialize(sampleRate, maxBlockSize);
@@ -57,13 +63,17 @@ void processor::AutomationParameterChanged(uint32_t id, double normalized) {
 }
 
 void processor::ApplyFactoryProgram(int32_t index) {
-  (void)index;
+  bank_->Select(index);
   lastDistance_.exchange(kListenerDistance);
 }
 
 plugin::FactoryProgramList processor::FactoryPrograms() {
   return {0, "Crosstalk Cancellation", kProgramChangeID, {programNames.begin(), programNames.end()}, 0};
 }
+
+core::Error processor::SaveCustomState(pelmor::state::Writer& w) { return bank_->Save(w); }
+
+core::Error processor::LoadCustomState(pelmor::state::Reader& r) { return bank_->Load(r); }
 
 float processor::plain(uint32_t id) const {
   const param::Parameter& p = *controls_[id];

@@ -15,6 +15,8 @@
 #include "framework/param/parameter.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/processor.h"
+#include "framework/state/stream.h"
+#include "programbank/bank.h"
 
 namespace auralind {
 
@@ -24,7 +26,8 @@ inline constexpr pelmor::core::ErrorKind ErrUnsupportedSampleRate{"unsupported C
 class processor final : public pelmor::plugin::BaseProcessor,
                         public pelmor::plugin::FactoryProgramProvider,
                         public pelmor::plugin::AutomationParameterProcessor,
-                        public pelmor::plugin::ControllerParameterProcessor {
+                        public pelmor::plugin::ControllerParameterProcessor,
+                        public pelmor::plugin::StatefulProcessor {
  public:
   processor();
   processor(const processor&) = delete;
@@ -49,8 +52,14 @@ class processor final : public pelmor::plugin::BaseProcessor,
   void ApplyFactoryProgram(int32_t index) override;
   pelmor::plugin::FactoryProgramList FactoryPrograms() override;
 
+  // The program bank's block ("PB01" and 2 x 10 values) in the custom state;
+  // a bank load error is returned unchanged.
+  pelmor::core::Error SaveCustomState(pelmor::state::Writer& w) override;
+  pelmor::core::Error LoadCustomState(pelmor::state::Reader& r) override;
+
   // The parameter with this id (0..9).
   pelmor::param::Parameter& control(uint32_t id) const { return *controls_[id]; }
+  pelmor::programbank::Bank& bank() const { return *bank_; }
   // The cascade as the audio thread last set it up.
   const cascade& network() const { return network_; }
   // The distance (0 or 1) that the user changed last.
@@ -67,6 +76,7 @@ class processor final : public pelmor::plugin::BaseProcessor,
   void applyDistance(uint32_t id);
 
   std::array<std::shared_ptr<pelmor::param::Parameter>, kControlCount> controls_;
+  std::unique_ptr<pelmor::programbank::Bank> bank_;
   std::atomic<uint32_t> lastDistance_{kListenerDistance};
   cascade network_;
   std::array<float, kControlCount> applied_{};
