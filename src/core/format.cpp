@@ -233,7 +233,8 @@ std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args, in
         out += verb == 'q' ? Quote(a.s) : std::string(a.s);
         break;
       case FormatArg::Type::Err: {
-        const std::string text = a.err->Ok() ? "<nil>" : a.err->String();
+        const Error e = a.AsError();
+        const std::string text = e.Ok() ? "<nil>" : e.String();
         out += verb == 'q' ? Quote(text) : text;
         break;
       }

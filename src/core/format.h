@@ -26,6 +26,7 @@ struct FormatArg {
   double f = 0;
   std::string_view s;
   const Error* err = nullptr;
+  const ErrorKind* kind = nullptr;  // a sentinel passed as it is (no Error temporary)
 
   template <std::signed_integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
@@ -40,6 +41,9 @@ struct FormatArg {
   FormatArg(const std::string& v) : type(Type::Str), s(v) {}        // NOLINT
   FormatArg(const char* v) : type(Type::Str), s(v ? v : "") {}      // NOLINT
   FormatArg(const Error& v) : type(Type::Err), err(&v) {}           // NOLINT
+  FormatArg(const ErrorKind& v) : type(Type::Err), kind(&v) {}      // NOLINT
+
+  Error AsError() const { return err ? *err : kind ? Error(*kind) : Error(); }
 };
 
 // Formats `fmt` with `args`; the index of the argument consumed by %w (or -1)
@@ -59,7 +63,7 @@ Error Errorf(std::string_view fmt, const A&... args) {
   const FormatArg list[] = {FormatArg(args)..., FormatArg(false)};
   int wrapped = -1;
   std::string text = FormatArgs(fmt, std::span<const FormatArg>(list, sizeof...(A)), &wrapped);
-  Error cause = wrapped >= 0 ? *list[wrapped].err : Error{};
+  Error cause = wrapped >= 0 ? list[wrapped].AsError() : Error{};
   return Error::WithText(std::move(text), std::move(cause));
 }
 

@@ -31,6 +31,10 @@ TEST(Error, WrappedErrorsKeepTheCauseKindAndCode) {
   EXPECT_FALSE(Is(outer, kInvalidFormat));
   EXPECT_EQ(outer.Code(), -4);
   EXPECT_EQ(outer.Cause().Text(), "read header: short read");
+  // A sentinel passed as it is wraps too.
+  const Error direct = Errorf("load %s: %w", "bank", kShortRead);
+  EXPECT_EQ(direct.Text(), "load bank: short read");
+  EXPECT_TRUE(Is(direct, kShortRead));
   // %v prints the text but does not wrap.
   EXPECT_FALSE(Is(Errorf("note: %v", inner), kShortRead));
 }
