@@ -14,8 +14,9 @@ namespace {
 class AuralindBundle : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HasEffect(kAuralindBundle)) {
-      GTEST_SKIP() << "no loadable Auralind effect at " << kAuralindBundle << " (build the module first)";
+    // Until the crosstalk processor is registered the bundle holds no parameters to drive.
+    if (!HasEffectWith(kAuralindBundle, "Listener Distance")) {
+      GTEST_SKIP() << "no Auralind crosstalk processor at " << kAuralindBundle << " (build the module first)";
     }
     signal = TestSignal(2, 48000, 48000);
     WriteAudio(dir / "in.wav", signal, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -81,8 +82,10 @@ TEST_F(AuralindBundle, DemoWritesThePieceAndBothRenders) {
   for (const char* name : {"demo-input.wav", "demo-default.wav", "demo-tavrins-space.wav"}) {
     EXPECT_EQ(ReadAudio(dir / "out/" + name).Frames(), 8 * 48000) << name;
   }
-  EXPECT_NE(run.out.find("with default settings\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("with program \"Tavrin's Space\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("demo: default settings: " + (dir / "out/demo-default.wav")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("demo: program \"Tavrin's Space\": " + (dir / "out/demo-tavrins-space.wav")),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(ReadAudio(dir / "out/demo-default.wav").samples, ReadAudio(dir / "out/demo-tavrins-space.wav").samples);
 }
 

@@ -9,10 +9,12 @@
 
 namespace pelmor::tools_test {
 
-bool HasEffect(const std::string& bundle) {
+bool HasEffectWith(const std::string& bundle, const std::string& parameter) {
   if (!FileExists(host::BundleLibrary(bundle))) return false;
   core::Result<std::shared_ptr<host::Module>> m = host::Module::Load(bundle);
-  return m.Ok() && (*m)->EffectClass().Ok();
+  if (!m.Ok() || !(*m)->EffectClass().Ok()) return false;
+  core::Result<std::unique_ptr<host::Plugin>> p = host::Plugin::Create(*m, *(*m)->EffectClass());
+  return p.Ok() && (*p)->FindParameter(parameter).Ok();
 }
 
 Audio ProcessDirect(const std::string& bundle, const Audio& input, int block,

@@ -106,7 +106,7 @@ core::Error RunDemo(const Options& o, const Environment& env, std::FILE* out, st
     core::Result<RenderSummary> s = RenderWith(*l, job, env, err);
     if (!s) return s.Err();
     PrintWarnings(*s, err);
-    std::fprintf(out, "demo: %s with %s\n", SummaryLine(*s).c_str(), v.what);
+    std::fprintf(out, "demo: %s: %s\n", v.what, SummaryLine(*s).c_str());
   }
   std::fprintf(out, "demo: compare %s with the two renders on loudspeakers\n", input.c_str());
   return {};
