@@ -80,18 +80,12 @@ std::string FormatInt(const FormatArg& a, char verb, int width, bool zero) {
   if (verb == 'X') {
     for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  std::string out;
   const size_t len = digits.size() + (neg ? 1 : 0);
-  if (width > 0 && static_cast<size_t>(width) > len) {
-    if (zero) {
-      out = neg ? "-" : "";
-      out.append(width - len, '0');
-      return out + digits;
-    }
-    out.append(width - len, ' ');
-  }
-  if (neg) out += '-';
-  return out + digits;
+  const size_t pad = width > 0 && static_cast<size_t>(width) > len ? static_cast<size_t>(width) - len : 0;
+  if (zero) digits.insert(size_t{0}, pad, '0');
+  if (neg) digits.insert(digits.begin(), '-');
+  if (!zero) digits.insert(size_t{0}, pad, ' ');
+  return digits;
 }
 
 }  // namespace
