@@ -1,7 +1,7 @@
 #include <immintrin.h>
 
 #include "dsp/biquad/kernels.h"
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {
 

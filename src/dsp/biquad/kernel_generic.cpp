@@ -1,5 +1,5 @@
 #include "dsp/biquad/kernels.h"
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 
 namespace pelmor::dsp::opregistry {
 

@@ -1,7 +1,7 @@
 // The portable implementation: one element per pass, in index order.
 #include <cmath>
 
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 #include "dsp/vecmath/check.h"
 #include "dsp/vecmath/vecmath.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 #include "dsp/vecmath/check.h"
 #include "dsp/vecmath/vecmath.h"
 

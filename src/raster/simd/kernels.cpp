@@ -20,7 +20,7 @@ const Kernels* active = &kGeneric;
 
 }  // namespace
 
-const Kernels& SelectKernels(const CpuFeatures& f, bool forceGeneric) {
+const Kernels& SelectKernels(const cpu::Features& f, bool forceGeneric) {
   if (forceGeneric) return kGeneric;
 #if defined(__x86_64__)
   if (f.AVX2) return kAVX2;
@@ -34,7 +34,7 @@ const Kernels& SelectKernels(const CpuFeatures& f, bool forceGeneric) {
 }
 
 const Kernels& ActiveKernels() {
-  std::call_once(selectOnce, [] { active = &SelectKernels(DetectCpuFeatures()); });
+  std::call_once(selectOnce, [] { active = &SelectKernels(cpu::Detect()); });
   return *active;
 }
 
@@ -42,7 +42,7 @@ std::span<const Kernels* const> SupportedKernels() {
   static const std::vector<const Kernels*> list = [] {
     std::vector<const Kernels*> v{&kGeneric};
 #if defined(__x86_64__)
-    const CpuFeatures& f = DetectCpuFeatures();
+    const cpu::Features& f = cpu::Detect();
     if (f.SSE2) v.push_back(&kSSE2);
     if (f.SSE2 && f.SSSE3 && f.SSE41) v.push_back(&kSSE41);
     if (f.AVX2) v.push_back(&kAVX2);

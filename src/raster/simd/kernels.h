@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "raster/simd/cpu.h"
+#include "core/cpu/features.h"
 
 namespace pelmor::raster::simd {
 
@@ -21,7 +21,7 @@ struct Kernels {
 // The table for a feature set, by the first condition that holds: forced
 // generic, AVX2 ("avx2"), no SSE2 ("generic"), SSSE3 and SSE4.1 ("sse41"),
 // otherwise "sse2".
-const Kernels& SelectKernels(const CpuFeatures& features, bool forceGeneric = false);
+const Kernels& SelectKernels(const cpu::Features& features, bool forceGeneric = false);
 
 // The table chosen for this process.
 const Kernels& ActiveKernels();

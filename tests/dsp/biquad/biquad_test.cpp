@@ -7,7 +7,7 @@
 
 #include "dsp/biquad/kernels.h"
 #include "dsp/biquad/section.h"
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 #include "dsp/design/shelf.h"
 
 namespace pelmor::dsp::biquad {

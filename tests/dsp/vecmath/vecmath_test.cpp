@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 
 namespace pelmor::dsp::vecmath {
 namespace {

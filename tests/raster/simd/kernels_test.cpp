@@ -10,20 +10,20 @@ namespace {
 
 TEST(Kernels, SelectionFollowsTheCpuLevel) {
   struct Case {
-    CpuFeatures f;
+    cpu::Features f;
     bool forceGeneric;
     std::string want;
   };
-  CpuFeatures none;
-  CpuFeatures sse2;
+  cpu::Features none;
+  cpu::Features sse2;
   sse2.SSE2 = true;
-  CpuFeatures sse41 = sse2;
+  cpu::Features sse41 = sse2;
   sse41.SSE3 = sse41.SSSE3 = sse41.SSE41 = true;
-  CpuFeatures sse41NoSsse3 = sse2;
+  cpu::Features sse41NoSsse3 = sse2;
   sse41NoSsse3.SSE41 = true;
-  CpuFeatures avx2 = sse41;
+  cpu::Features avx2 = sse41;
   avx2.AVX = avx2.AVX2 = true;
-  CpuFeatures avx2Only;  // AVX2 wins even without the SSE flags
+  cpu::Features avx2Only;  // AVX2 wins even without the SSE flags
   avx2Only.AVX2 = true;
   const Case cases[] = {
       {avx2, true, "generic"},  {avx2, false, "avx2"},          {avx2Only, false, "avx2"},
@@ -41,7 +41,7 @@ TEST(Kernels, SelectionFollowsTheCpuLevel) {
 
 TEST(Kernels, TheActiveTableIsChosenOnce) {
   EXPECT_EQ(&ActiveKernels(), &ActiveKernels());
-  EXPECT_EQ(&ActiveKernels(), &SelectKernels(DetectCpuFeatures()));
+  EXPECT_EQ(&ActiveKernels(), &SelectKernels(cpu::Detect()));
 }
 
 TEST(Kernels, EveryFillEqualsTheGenericFill) {

@@ -2,7 +2,7 @@
 // support, read once per process.
 #pragma once
 
-namespace pelmor::dsp::cpu {
+namespace pelmor::cpu {
 
 // Instruction-set levels as kernel entries name them.
 enum Level : int {
@@ -39,4 +39,4 @@ bool Supports(int level);
 // The highest level that Supports.
 int BestLevel();
 
-}  // namespace pelmor::dsp::cpu
+}  // namespace pelmor::cpu

@@ -1,6 +1,6 @@
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 
-namespace pelmor::dsp::cpu {
+namespace pelmor::cpu {
 namespace {
 
 Features detect() {
@@ -57,4 +57,4 @@ int BestLevel() {
   return best;
 }
 
-}  // namespace pelmor::dsp::cpu
+}  // namespace pelmor::cpu

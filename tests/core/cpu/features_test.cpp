@@ -1,8 +1,8 @@
-#include "dsp/cpu/features.h"
+#include "core/cpu/features.h"
 
 #include <gtest/gtest.h>
 
-namespace pelmor::dsp::cpu {
+namespace pelmor::cpu {
 namespace {
 
 TEST(Features, LevelsFollowTheDetectedInstructionSets) {
@@ -22,4 +22,4 @@ TEST(Features, LevelsFollowTheDetectedInstructionSets) {
 }
 
 }  // namespace
-}  // namespace pelmor::dsp::cpu
+}  // namespace pelmor::cpu
