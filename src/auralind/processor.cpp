@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "auralind/rounding.h"
@@ -44,9 +45,7 @@ core::Error processor::Initialize(double sampleRate, int32_t maxBlockSize) {
     return core::Error::WithText(core::Format("unsupported Crosstalk Cancellation sample rate %g", sampleRate), {},
                                  &ErrUnsupportedSampleRate);
   }
-  for (const std::shared_ptr<param::Parameter>& p : Parameters().All()) {
-    if (p->ID == kProgramChangeID) bank_->BindSelector(p);
-  }
+  bindSelector();
   network_.setRate(static_cast<float>(sampleRate));
   return BaseProcessor::Initialize(sampleRate, maxBlockSize);
 }
@@ -73,7 +72,19 @@ plugin::FactoryProgramList processor::FactoryPrograms() {
 
 core::Error processor::SaveCustomState(pelmor::state::Writer& w) { return bank_->Save(w); }
 
-core::Error processor::LoadCustomState(pelmor::state::Reader& r) { return bank_->Load(r); }
+core::Error processor::LoadCustomState(pelmor::state::Reader& r) {
+  bindSelector();
+  return bank_->Load(r);
+}
+
+void processor::bindSelector() {
+  const std::pair<param::Parameter*, bool> found = Parameters().GetOK(kProgramChangeID);
+  if (!found.second || selector_.load() == found.first) return;
+  for (const std::shared_ptr<param::Parameter>& p : Parameters().All()) {
+    if (p.get() == found.first) bank_->BindSelector(p);
+  }
+  selector_.store(found.first);
+}
 
 float processor::plain(uint32_t id) const {
   const param::Parameter& p = *controls_[id];

@@ -53,7 +53,9 @@ class processor final : public pelmor::plugin::BaseProcessor,
   pelmor::plugin::FactoryProgramList FactoryPrograms() override;
 
   // The program bank's block ("PB01" and 2 x 10 values) in the custom state;
-  // a bank load error is returned unchanged.
+  // a bank load error is returned unchanged. Loading also binds the bank to
+  // the program-change parameter, which a host may restore before it sets up
+  // processing.
   pelmor::core::Error SaveCustomState(pelmor::state::Writer& w) override;
   pelmor::core::Error LoadCustomState(pelmor::state::Reader& r) override;
 
@@ -74,12 +76,15 @@ class processor final : public pelmor::plugin::BaseProcessor,
 
  private:
   void applyDistance(uint32_t id);
+  // Binds the bank to the registry's program-change parameter (once).
+  void bindSelector();
 
   std::array<std::shared_ptr<pelmor::param::Parameter>, kControlCount> controls_;
   std::unique_ptr<pelmor::programbank::Bank> bank_;
   std::atomic<uint32_t> lastDistance_{kListenerDistance};
   cascade network_;
   std::array<float, kControlCount> applied_{};
+  std::atomic<const pelmor::param::Parameter*> selector_{nullptr};
   // Normalised forms of factoryValues, per program and control.
   std::array<controlValues, kProgramCount> factoryNormalized_{};
 };

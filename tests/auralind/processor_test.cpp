@@ -452,6 +452,37 @@ TEST(Processor, InitializeBindsTheBankToTheProgramChangeParameter) {
   EXPECT_EQ(unbound.control(kListenerDistance).GetPlain(), 100);
 }
 
+// Hosts restore a project's state before they set up processing: the bank
+// must already follow the restored program-change parameter.
+TEST(Processor, AProgramSwitchAfterARestoredStateLoadsTheChosenProgram) {
+  std::vector<uint8_t> saved;
+  {
+    processor p;
+    auto program = addProgramParameter(p);
+    p.ApplyFactoryProgram(1);
+    program->SetPlain(1);
+    state::Manager m(p.GetParameters());
+    m.SetCustomSaveFunc([&](state::Writer& w) { return p.SaveCustomState(w); });
+    saved = *m.SaveBytes();
+  }
+  processor p;
+  auto program = addProgramParameter(p);
+  state::Manager m(p.GetParameters());
+  m.SetCustomLoadFunc([&](state::Reader& r) { return p.LoadCustomState(r); });
+  ASSERT_TRUE(m.LoadBytes(saved).Ok());
+  ASSERT_EQ(program->GetPlain(), 1);
+  ASSERT_EQ(p.control(kListenerDistance).GetPlain(), 65);
+  p.ApplyFactoryProgram(0);
+  program->SetPlain(0);
+  EXPECT_EQ(p.control(kListenerDistance).GetPlain(), 100);
+  EXPECT_EQ(p.control(kOutputGain).GetPlain(), -3);
+  // Setting up processing later binds nothing twice and keeps the programs apart.
+  ASSERT_TRUE(p.Initialize(48000, 64).Ok());
+  p.ApplyFactoryProgram(1);
+  program->SetPlain(1);
+  EXPECT_EQ(p.control(kListenerDistance).GetPlain(), 65);
+}
+
 TEST(Processor, CustomStateIsTheBanksBlock) {
   processor p;
   state::BytesWriter w;
