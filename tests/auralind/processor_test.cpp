@@ -290,6 +290,35 @@ TEST(Processor, BypassHoldsTheCascadeWhereItWas) {
   EXPECT_EQ(a.outR, b.outR);
 }
 
+// The process call cuts a block at each change; bypass starts at the very
+// sample its change arrives at.
+TEST(Processor, BypassIsSampleExactAcrossSubBlocks) {
+  processor p;
+  cascade reference;
+  reference.init();
+  stereoBlock b(100);
+  b.inL = tone(100, 0.05f);
+  b.inR = tone(100, 0.09f);
+  const auto sub = [&](size_t from, size_t to) {
+    b.ctx.Input = {std::span(b.inL).subspan(from, to - from), std::span(b.inR).subspan(from, to - from)};
+    b.ctx.Output = {std::span(b.outL).subspan(from, to - from), std::span(b.outR).subspan(from, to - from)};
+    p.ProcessAudio(b.ctx);
+  };
+  sub(0, 37);
+  p.AutomationParameterChanged(kBypass, 1);
+  sub(37, 100);
+  for (size_t i = 0; i < 100; ++i) {
+    const stereoSample s = reference.process(b.inL[i], b.inR[i]);
+    if (i < 37) {
+      ASSERT_EQ(b.outL[i], s.left) << i;
+      ASSERT_EQ(b.outR[i], s.right) << i;
+    } else {
+      ASSERT_EQ(b.outL[i], b.inL[i]) << i;
+      ASSERT_EQ(b.outR[i], b.inR[i]) << i;
+    }
+  }
+}
+
 TEST(Processor, BypassInPlaceLeavesTheBuffersAlone) {
   processor p;
   p.control(kBypass).SetNormalized(1);
