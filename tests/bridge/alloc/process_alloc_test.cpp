@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "counting_new.h"
+#include "test_host.h"
+
+namespace pelmor::testing {
+namespace {
+
+using namespace vst3;
+
+TEST(ProcessAllocations, TheCounterSeesAllocations) {
+  StartCountingAllocations();
+  auto v = std::make_unique<std::vector<int>>(100);
+  EXPECT_EQ(StopCountingAllocations(), 2u);
+}
+
+// Many automated blocks with notes in and out, cut into sub-blocks, through
+// the module's C interface: not one allocation after the first block.
+TEST(ProcessAllocations, AutomatedBlocksAllocateNothing) {
+  Instance inst(kNotesID);
+  TestProcessor* p = notesPlugin->last.load();
+  inst.Start(256, 48000);
+  p->record = false;
+  midi::Event note;
+  note.Type = midi::EventType::NoteOn;
+  note.Data1 = 60;
+  note.Data2 = 100;
+  p->emit = {note};
+
+  std::vector<std::unique_ptr<Block>> blocks;
+  for (int i = 0; i < 8; ++i) {
+    auto b = std::make_unique<Block>(256);
+    std::vector<std::pair<int32, double>> gain, mix;
+    for (int k = 0; k < 40; ++k) gain.push_back({(k * 37 + i * 11) % 300 - 20, (k % 10) / 10.0});
+    for (int k = 0; k < 300; ++k) mix.push_back({(k * 13) % 256, k / 300.0});  // overflows into coalescing
+    b->changes.Add(kGain, gain);
+    b->changes.Add(kMix, mix);
+    for (int k = 0; k < 20; ++k) b->events.events.push_back(FakeEvents::NoteOn(k * 12, 0, 60 + k, 0.5f));
+    b->transport.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
+    b->transport.tempo = 120;
+    b->outEvents.events.reserve(4096);
+    blocks.push_back(std::move(b));
+  }
+  ASSERT_EQ(inst.Process(blocks[0]->data), kResultOk);  // warm-up
+
+  StartCountingAllocations();
+  tresult worst = kResultOk;
+  for (int i = 0; i < 2000; ++i) {
+    Block& b = *blocks[static_cast<size_t>(i) % blocks.size()];
+    if (b.outEvents.events.size() > 3000) b.outEvents.events.clear();
+    worst = std::max(worst, inst.Process(b.data));
+  }
+  const size_t allocated = StopCountingAllocations();
+  EXPECT_EQ(worst, kResultOk);
+  EXPECT_EQ(allocated, 0u);
+  EXPECT_FALSE(blocks[1]->outEvents.events.empty()) << "notes were forwarded";
+}
+
+}  // namespace
+}  // namespace pelmor::testing

@@ -1,0 +1,132 @@
+// Host-side objects for driving a module the way a host does: parameter
+// changes, event lists and a component handler. Each can be told to fail.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "vst3/controller.h"
+#include "vst3/processor.h"
+
+namespace pelmor::testing {
+
+struct FakeQueue : vst3::IParamValueQueue {
+  vst3::ParamID id = 0;
+  std::vector<std::pair<vst3::int32, double>> points;
+  int failPoint = -1;  // getPoint of this index fails
+
+  FakeQueue(vst3::ParamID pid, std::vector<std::pair<vst3::int32, double>> pts)
+      : IParamValueQueue{&table}, id(pid), points(std::move(pts)) {}
+  FakeQueue(const FakeQueue& o) : IParamValueQueue{&table}, id(o.id), points(o.points), failPoint(o.failPoint) {}
+
+ private:
+  static FakeQueue* me(void* p) { return static_cast<FakeQueue*>(static_cast<vst3::IParamValueQueue*>(p)); }
+  static vst3::tresult query(void*, const char*, void** obj) {
+    *obj = nullptr;
+    return vst3::kNoInterface;
+  }
+  static vst3::uint32 ref(void*) { return 1; }
+  static vst3::ParamID getId(void* p) { return me(p)->id; }
+  static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->points.size()); }
+  static vst3::tresult get(void* p, vst3::int32 i, vst3::int32* offset, double* value) {
+    FakeQueue* q = me(p);
+    if (i < 0 || static_cast<size_t>(i) >= q->points.size() || i == q->failPoint) return vst3::kResultFalse;
+    *offset = q->points[static_cast<size_t>(i)].first;
+    *value = q->points[static_cast<size_t>(i)].second;
+    return vst3::kResultOk;
+  }
+  static vst3::tresult add(void*, vst3::int32, double, vst3::int32*) { return vst3::kResultFalse; }
+  static constexpr vst3::IParamValueQueueVtbl table = {&query, &ref, &ref, &getId, &count, &get, &add};
+};
+
+struct FakeChanges : vst3::IParameterChanges {
+  std::vector<FakeQueue> queues;
+  int nullQueue = -1;  // getParameterData of this index answers null
+
+  FakeChanges() : IParameterChanges{&table} {}
+  void Add(vst3::ParamID id, std::vector<std::pair<vst3::int32, double>> points) {
+    queues.emplace_back(id, std::move(points));
+  }
+
+ private:
+  static FakeChanges* me(void* p) { return static_cast<FakeChanges*>(static_cast<vst3::IParameterChanges*>(p)); }
+  static vst3::tresult query(void*, const char*, void** obj) {
+    *obj = nullptr;
+    return vst3::kNoInterface;
+  }
+  static vst3::uint32 ref(void*) { return 1; }
+  static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->queues.size()); }
+  static vst3::IParamValueQueue* data(void* p, vst3::int32 i) {
+    FakeChanges* c = me(p);
+    if (i < 0 || static_cast<size_t>(i) >= c->queues.size() || i == c->nullQueue) return nullptr;
+    return &c->queues[static_cast<size_t>(i)];
+  }
+  static vst3::IParamValueQueue* add(void*, const vst3::ParamID*, vst3::int32*) { return nullptr; }
+  static constexpr vst3::IParameterChangesVtbl table = {&query, &ref, &ref, &count, &data, &add};
+};
+
+struct FakeEvents : vst3::IEventList {
+  std::vector<vst3::Event> events;
+  int failEvent = -1;
+
+  FakeEvents() : IEventList{&table} {}
+  static vst3::Event NoteOn(int32_t offset, int16_t channel, int16_t pitch, float velocity) {
+    vst3::Event e{};
+    e.sampleOffset = offset;
+    e.type = vst3::Event::kNoteOnEvent;
+    e.noteOn = {channel, pitch, 0.0f, velocity, 0, -1};
+    return e;
+  }
+  static vst3::Event NoteOff(int32_t offset, int16_t channel, int16_t pitch, float velocity) {
+    vst3::Event e{};
+    e.sampleOffset = offset;
+    e.type = vst3::Event::kNoteOffEvent;
+    e.noteOff = {channel, pitch, velocity, -1, 0.0f};
+    return e;
+  }
+
+ private:
+  static FakeEvents* me(void* p) { return static_cast<FakeEvents*>(static_cast<vst3::IEventList*>(p)); }
+  static vst3::tresult query(void*, const char*, void** obj) {
+    *obj = nullptr;
+    return vst3::kNoInterface;
+  }
+  static vst3::uint32 ref(void*) { return 1; }
+  static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->events.size()); }
+  static vst3::tresult get(void* p, vst3::int32 i, vst3::Event* e) {
+    FakeEvents* l = me(p);
+    if (i < 0 || static_cast<size_t>(i) >= l->events.size() || i == l->failEvent) return vst3::kResultFalse;
+    *e = l->events[static_cast<size_t>(i)];
+    return vst3::kResultOk;
+  }
+  static vst3::tresult add(void* p, vst3::Event* e) {
+    me(p)->events.push_back(*e);
+    return vst3::kResultOk;
+  }
+  static constexpr vst3::IEventListVtbl table = {&query, &ref, &ref, &count, &get, &add};
+};
+
+struct FakeHandler : vst3::IComponentHandler {
+  int refs = 0;
+  std::vector<vst3::int32> restarts;
+
+  FakeHandler() : IComponentHandler{&table} {}
+
+ private:
+  static FakeHandler* me(void* p) { return static_cast<FakeHandler*>(static_cast<vst3::IComponentHandler*>(p)); }
+  static vst3::tresult query(void*, const char*, void** obj) {
+    *obj = nullptr;
+    return vst3::kNoInterface;
+  }
+  static vst3::uint32 addRef(void* p) { return static_cast<vst3::uint32>(++me(p)->refs); }
+  static vst3::uint32 release(void* p) { return static_cast<vst3::uint32>(--me(p)->refs); }
+  static vst3::tresult edit(void*, vst3::ParamID) { return vst3::kResultOk; }
+  static vst3::tresult perform(void*, vst3::ParamID, double) { return vst3::kResultOk; }
+  static vst3::tresult restart(void* p, vst3::int32 flags) {
+    me(p)->restarts.push_back(flags);
+    return vst3::kResultOk;
+  }
+  static constexpr vst3::IComponentHandlerVtbl table = {&query, &addRef, &release, &edit, &perform, &edit, &restart};
+};
+
+}  // namespace pelmor::testing

@@ -1,0 +1,159 @@
+// A small processor for runtime and module tests: records what it is asked
+// to do and can be told to fail, throw or emit notes.
+#pragma once
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/fatal.h"
+#include "core/format.h"
+#include "framework/bus/configuration.h"
+#include "framework/param/builder.h"
+#include "framework/plugin/base_processor.h"
+#include "framework/process/context.h"
+#include "runtime/product.h"
+
+namespace pelmor::testing {
+
+inline constexpr uint32_t kGain = 1;
+inline constexpr uint32_t kMix = 2;
+
+// One ProcessAudio call as the processor saw it.
+struct BlockSeen {
+  int32_t numSamples = 0;
+  size_t inputs = 0;
+  size_t outputs = 0;
+  double gain = 0;
+  double mix = 0;
+  process::TransportInfo transport;
+  std::vector<midi::Event> events;
+  double sampleRate = 0;
+  int32_t coalesced = 0;
+  int32_t dropped = 0;
+};
+
+class TestProcessor : public plugin::BaseProcessor,
+                      public plugin::AutomationParameterProcessor,
+                      public plugin::TerminatingProcessor {
+ public:
+  explicit TestProcessor(std::optional<bus::Configuration> buses = std::nullopt)
+      : BaseProcessor(std::move(buses)) {
+    Parameters().Add({param::New(kGain, "Gain").Default(0.5).MustBuild(), param::New(kMix, "Mix").MustBuild()});
+    ++alive;
+  }
+  ~TestProcessor() override { --alive; }
+
+  core::Error SetActive(bool active) override {
+    if (throwInSetActive) core::Fatal("test: set active failed on purpose");
+    return BaseProcessor::SetActive(active);
+  }
+
+  void ProcessAudio(process::Context& ctx) override {
+    if (throwInProcess) core::Fatal("test: processor failed on purpose");
+    BlockSeen b;
+    b.numSamples = ctx.NumSamples();
+    b.inputs = ctx.Input.size();
+    b.outputs = ctx.Output.size();
+    b.gain = Parameters().GetNormalized(kGain).first;
+    b.mix = Parameters().GetNormalized(kMix).first;
+    b.transport = ctx.Transport;
+    b.sampleRate = ctx.SampleRate;
+    b.coalesced = ctx.CoalescedParameterChanges();
+    b.dropped = ctx.DroppedParameterChanges();
+    if (record) ctx.InputEvents().AppendAllEvents(b.events);
+    // Output = input * gain, channel by channel.
+    for (size_t c = 0; c < ctx.Output.size(); ++c) {
+      for (size_t i = 0; i < ctx.Output[c].size(); ++i) {
+        const float in = c < ctx.Input.size() && i < ctx.Input[c].size() ? ctx.Input[c][i] : 0.0f;
+        ctx.Output[c][i] = in * static_cast<float>(b.gain);
+      }
+    }
+    for (const midi::Event& e : emit) ctx.OutputEvents().Add(e);
+    if (record) blocks.push_back(std::move(b));
+  }
+
+  void AutomationParameterChanged(uint32_t id, double value) override {
+    if (record) automation.push_back({id, value});
+  }
+
+  core::Error Terminate() override {
+    ++terminations;
+    ++terminatedTotal;
+    if (failTerminate) return core::Errorf("test: terminate failed");
+    return {};
+  }
+
+  core::Error Initialize(double sampleRate, int32_t maxBlockSize) override {
+    initializedWith.push_back({sampleRate, maxBlockSize});
+    if (failInitialize) return core::Errorf("test: initialize failed");
+    return BaseProcessor::Initialize(sampleRate, maxBlockSize);
+  }
+
+  bool record = true;
+  bool throwInProcess = false;
+  bool throwInSetActive = false;
+  bool failInitialize = false;
+  bool failTerminate = false;
+  std::vector<midi::Event> emit;
+  std::vector<BlockSeen> blocks;
+  std::vector<std::pair<uint32_t, double>> automation;
+  std::vector<std::pair<double, int32_t>> initializedWith;
+  int terminations = 0;
+
+  // Over all instances of the process.
+  static inline std::atomic<int> alive{0};
+  static inline std::atomic<int> terminatedTotal{0};
+};
+
+// Its latency follows the Mix parameter (0..100 samples).
+class LatencyProcessor : public TestProcessor, public plugin::LatencyChangeProcessor {
+ public:
+  int32_t GetLatencySamples() override {
+    return static_cast<int32_t>(Parameters().GetNormalized(kMix).first * 100);
+  }
+  void SetLatencyChangeNotifier(std::function<void()> notify) override { notifier = std::move(notify); }
+  std::function<void()> notifier;
+};
+
+// Records every traced host call.
+class ObservedProcessor : public TestProcessor, public plugin::HostCallObserver {
+ public:
+  using TestProcessor::TestProcessor;
+  void ObserveHostCall(const plugin::HostCall& call) override { calls.push_back(call); }
+  std::vector<plugin::HostCall> calls;
+};
+
+// A stereo effect with a note input and a note output bus.
+inline bus::Configuration NoteBuses() {
+  return bus::NewBuilder()
+      .WithStereoInput("In")
+      .WithStereoOutput("Out")
+      .WithEventInput("Notes In", 16)
+      .WithEventOutput("Notes Out", 16)
+      .MustBuild();
+}
+
+// A plug-in class whose instances are handed to the test through `last`.
+template <class P>
+class TestPlugin : public plugin::Plugin {
+ public:
+  TestPlugin(std::string id, std::string name, std::function<std::unique_ptr<P>()> make = nullptr)
+      : id_(std::move(id)), name_(std::move(name)), make_(std::move(make)) {}
+  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
+    auto p = make_ ? make_() : std::make_unique<P>();
+    last.store(p.get());
+    return p;
+  }
+  plugin::Info GetInfo() const override { return {id_, name_, "1.0.0", "Test", "Fx"}; }
+  mutable std::atomic<P*> last{nullptr};
+
+ private:
+  std::string id_, name_;
+  std::function<std::unique_ptr<P>()> make_;
+};
+
+}  // namespace pelmor::testing
