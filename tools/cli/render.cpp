@@ -78,6 +78,7 @@ core::Result<RenderSummary> Render(host::Plugin& plugin, const RenderJob& job, P
                        info.channels);
   }
   if (info.sampleRate <= 0) return tools::Fail(ErrInput, "%q has no valid sample rate", job.input);
+  if (info.frames == 0) return tools::Fail(ErrInput, "%q contains no audio", job.input);
   core::Result<int> format = audio::OutputFormatFor(job.output, info.format);
   if (!format) return format.Err();
   sum.sampleRate = info.sampleRate;

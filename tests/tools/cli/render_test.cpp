@@ -180,6 +180,7 @@ TEST_F(RenderFake, BadInputFailsWithAClearMessageAndLeavesNoOutput) {
   tools_test::WriteAudio(dir / "three.wav", tools_test::TestSignal(3, 48000, 100), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   tools_test::WriteAudio(dir / "fast.wav", tools_test::TestSignal(2, 256000, 100), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   tools_test::WriteText(dir / "text.wav", "hello");
+  tools_test::WriteAudio(dir / "empty.wav", tools_test::TestSignal(2, 48000, 0), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   tools_test::WriteText(dir / "junk.state", "JUNKJUNKJUNK");
   tools_test::WriteText(dir / "bad-line.txt", "0 Gain=1\n1 Gain\n");
   tools_test::WriteText(dir / "bad-name.txt", "0 Gain=1\n0.01 Volume=3\n");
@@ -198,6 +199,7 @@ TEST_F(RenderFake, BadInputFailsWithAClearMessageAndLeavesNoOutput) {
       {"missing input", Job(dir / "nope.wav", out), "\"" + (dir / "nope.wav") + "\": no such file"},
       {"not audio", Job(dir / "text.wav", out), "\"" + (dir / "text.wav") + "\" is not an audio file this tool reads"},
       {"mono", Job(dir / "mono.wav", out), "\"" + (dir / "mono.wav") + "\" is mono; the effect works on stereo files only"},
+      {"empty", Job(dir / "empty.wav", out), "\"" + (dir / "empty.wav") + "\" contains no audio"},
       {"three channels", Job(dir / "three.wav", out), "\"" + (dir / "three.wav") + "\" has 3 channels"},
       {"rate", Job(dir / "fast.wav", out), "the plug-in does not accept a sample rate of 256000 Hz"},
       {"extension", Job(in, dir / "out.mp3"), "cannot tell the output format from"},
