@@ -20,6 +20,7 @@ namespace {
 inline constexpr core::ErrorKind ErrNilProcessData{"process: nil process data"};
 inline constexpr core::ErrorKind ErrNotSetUp{"process: processing not set up"};
 inline constexpr core::ErrorKind ErrSampleSize{"process: host requested an unsupported sample size"};
+inline constexpr core::ErrorKind ErrBlockTooLarge{"process: block exceeds the maximum block size"};
 
 // Appends to `dst` the part [start, end) of every channel of `src` that reaches past start.
 void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::vector<Channel>& dst) {
@@ -87,6 +88,9 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
   if (ctx == nullptr) return ErrNotSetUp;
   trace(HostCall{"IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs}});
   if (data->symbolicSampleSize != vst3::kSample32) return ErrSampleSize;
+  // The context (and the processor) are sized for the block size given at
+  // set-up: a longer block would run past their buffers.
+  if (data->numSamples > static_cast<int64_t>(ctx->WorkBuffer().size())) return ErrBlockTooLarge;
 
   ctx->SampleRate = sampleRate_.load(std::memory_order_acquire);
   ctx->ResetParameterChanges();

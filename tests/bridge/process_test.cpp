@@ -229,7 +229,14 @@ TEST_F(Process, RefusesWhatItCannotServe) {
   Block b(16);
   b.data.symbolicSampleSize = kSample64;
   EXPECT_EQ(inst->Process(b.data), kResultFalse);
+  Block huge(513);  // set up for 512
+  huge.changes.Add(kGain, {{400, 0.9}});
+  EXPECT_EQ(inst->Process(huge.data), kResultFalse);
+  EXPECT_EQ(huge.out[0][0], -7.0f);
   EXPECT_TRUE(proc->blocks.empty());
+  EXPECT_EQ(proc->Parameters().GetNormalized(kGain).first, 0.5);
+  Block most(512);
+  EXPECT_EQ(inst->Process(most.data), kResultOk);
 }
 
 TEST_F(Process, DoesNothingWhileProcessingIsOff) {
