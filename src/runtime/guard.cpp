@@ -6,9 +6,11 @@
 
 namespace pelmor::runtime {
 
-void ReportPanic(std::string_view entry, std::string_view what) noexcept {
+void ReportPanic(std::string_view entry, std::string_view what, const void* thrown) noexcept {
   try {
-    core::WriteStderr(core::Format("pelmor: panic in %s: %v\n%s\n", entry, what, StackTrace(1)));
+    std::string trace = ThrowTrace(thrown);
+    if (trace.empty()) trace = StackTrace(1);
+    core::WriteStderr(core::Format("pelmor: panic in %s: %v\n%s\n", entry, what, trace));
   } catch (...) {
     core::WriteStderr("pelmor: panic while reporting a panic\n");
   }

@@ -8,8 +8,10 @@
 
 namespace pelmor::runtime {
 
-// Writes "pelmor: panic in <entry>: <what>\n<stack trace>\n" to standard error.
-void ReportPanic(std::string_view entry, std::string_view what) noexcept;
+// Writes "pelmor: panic in <entry>: <what>\n<stack trace>\n" to standard
+// error. The trace is the one recorded where `thrown` was thrown, when there
+// is one, else the reporting thread's own.
+void ReportPanic(std::string_view entry, std::string_view what, const void* thrown = nullptr) noexcept;
 
 // Runs fn(); anything it throws is reported under `entry` and `fallback`
 // is returned instead. Costs nothing on the normal path.
@@ -18,7 +20,7 @@ R Guarded(std::string_view entry, R fallback, F&& fn) noexcept {
   try {
     return std::forward<F>(fn)();
   } catch (const std::exception& e) {
-    ReportPanic(entry, e.what());
+    ReportPanic(entry, e.what(), dynamic_cast<const void*>(&e));
   } catch (...) {
     ReportPanic(entry, "unknown exception");
   }
@@ -30,7 +32,7 @@ void GuardedVoid(std::string_view entry, F&& fn) noexcept {
   try {
     std::forward<F>(fn)();
   } catch (const std::exception& e) {
-    ReportPanic(entry, e.what());
+    ReportPanic(entry, e.what(), dynamic_cast<const void*>(&e));
   } catch (...) {
     ReportPanic(entry, "unknown exception");
   }

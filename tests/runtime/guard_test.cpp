@@ -33,6 +33,19 @@ TEST(Guard, TurnsAnythingThrownIntoOneReportAndTheFallback) {
   }
 }
 
+[[gnu::noinline]] int failDeepInside() {
+  core::Fatal("runtime: deep failure");
+  return 0;
+}
+
+TEST(Guard, TracesTheThreadWhereTheErrorWasRaised) {
+  ::testing::internal::CaptureStderr();
+  Guarded("ComponentSetActive", 0, [] { return failDeepInside(); });
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("pelmor::core::Fatal"), std::string::npos) << log;
+  EXPECT_NE(log.find("failDeepInside"), std::string::npos) << log;
+}
+
 TEST(Guard, PassesResultsThroughWhenNothingIsThrown) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Guarded("CountClasses", 0, [] { return 3; }), 3);
