@@ -13,11 +13,20 @@ constexpr size_t kMaxCall = std::numeric_limits<int32>::max();
 
 int32 callSize(size_t n) { return static_cast<int32>(std::min(n, kMaxCall)); }
 
+// A stream without a method table is no stream; a missing method fails as not implemented.
+template <class Slot>
+core::Error missing(IBStream* s, Slot slot, std::string_view op) {
+  if (s->vtbl == nullptr) return ErrNilStream;
+  if (s->vtbl->*slot == nullptr) return StreamError{op, kNotImplemented}.ToError();
+  return {};
+}
+
 }  // namespace
 
 StreamCount StreamWrapper::Read(std::span<uint8_t> buffer) const {
   if (stream_ == nullptr) return {0, ErrNilStream};
   if (buffer.empty()) return {};
+  if (core::Error err = missing(stream_, &IBStreamVtbl::read, "read")) return {0, err};
   const int32 want = callSize(buffer.size());
   int32 got = 0;
   const tresult r = stream_->vtbl->read(stream_, buffer.data(), want, &got);
@@ -30,6 +39,7 @@ StreamCount StreamWrapper::Read(std::span<uint8_t> buffer) const {
 StreamCount StreamWrapper::Write(std::span<const uint8_t> buffer) const {
   if (stream_ == nullptr) return {0, ErrNilStream};
   if (buffer.empty()) return {};
+  if (core::Error err = missing(stream_, &IBStreamVtbl::write, "write")) return {0, err};
   const int32 offered = callSize(buffer.size());
   int32 taken = 0;
   // IBStream::write takes a non-const pointer but does not modify the bytes.
@@ -41,6 +51,7 @@ StreamCount StreamWrapper::Write(std::span<const uint8_t> buffer) const {
 
 core::Result<int64> StreamWrapper::Seek(int64 position, int32 mode) const {
   if (stream_ == nullptr) return ErrNilStream;
+  if (core::Error err = missing(stream_, &IBStreamVtbl::seek, "seek")) return err;
   int64 result = 0;
   const tresult r = stream_->vtbl->seek(stream_, position, mode, &result);
   if (r != kResultOk) return StreamError{"seek", r}.ToError();
@@ -49,6 +60,7 @@ core::Result<int64> StreamWrapper::Seek(int64 position, int32 mode) const {
 
 core::Result<int64> StreamWrapper::Tell() const {
   if (stream_ == nullptr) return ErrNilStream;
+  if (core::Error err = missing(stream_, &IBStreamVtbl::tell, "tell")) return err;
   int64 pos = 0;
   const tresult r = stream_->vtbl->tell(stream_, &pos);
   if (r != kResultOk) return StreamError{"tell", r}.ToError();

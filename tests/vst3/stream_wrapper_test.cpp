@@ -22,6 +22,21 @@ TEST(StreamWrapper, NullStreamFailsEveryOperation) {
   EXPECT_TRUE(w.ReadAll().Err().Is(ErrNilStream));
 }
 
+TEST(StreamWrapper, MissingMethodsAreFailuresNotCrashes) {
+  IBStream noTable{nullptr};
+  uint8_t buf[4] = {};
+  EXPECT_TRUE(StreamWrapper(&noTable).Read(buf).err.Is(ErrNilStream));
+  EXPECT_TRUE(StreamWrapper(&noTable).ReadAll().Err().Is(ErrNilStream));
+  const IBStreamVtbl empty{};
+  IBStream noMethods{&empty};
+  StreamWrapper w(&noMethods);
+  EXPECT_EQ(w.Read(buf).err.Text(), "vst3: stream read failed with tresult 0x00000003");
+  EXPECT_TRUE(w.Write(buf).err.Is(ErrStreamFailure));
+  EXPECT_TRUE(w.Seek(0, kIBSeekEnd).Err().Is(ErrStreamFailure));
+  EXPECT_TRUE(w.Tell().Err().Is(ErrStreamFailure));
+  EXPECT_TRUE(w.ReadAll().Err().Is(ErrStreamFailure));
+}
+
 TEST(StreamWrapper, EmptyBuffersDoNotCallTheHost) {
   FakeStream s;
   s.readResult = s.writeResult = kInternalError;
