@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "test_host.h"
@@ -52,6 +53,21 @@ TEST_F(Process, ChangesBeyondTheBlockApplyAfterItAndOutOfOrderOnesAreSorted) {
   EXPECT_EQ(proc->blocks[1].mix, 0.3);
   EXPECT_EQ(proc->blocks[1].gain, 0.5) << "the change at 200 is not in effect during the block";
   EXPECT_EQ(proc->automation.back(), (std::pair<uint32_t, double>{kGain, 0.8}));
+}
+
+TEST_F(Process, AbsurdOffsetsAreHarmless) {
+  Block b(64);
+  b.changes.Add(kGain, {{INT32_MIN, 0.2}, {INT32_MAX, 0.4}});
+  b.changes.Add(kMix, {{-1, 0.6}});
+  b.events.events = {FakeEvents::NoteOn(INT32_MIN, 0, 60, 1.0f), FakeEvents::NoteOn(INT32_MAX, 0, 61, 1.0f),
+                     FakeEvents::NoteOn(-1, 0, 62, 1.0f)};
+  ASSERT_EQ(inst->Process(b.data), kResultOk);
+  ASSERT_EQ(proc->blocks.size(), 1u);
+  EXPECT_EQ(proc->blocks[0].numSamples, 64);
+  EXPECT_EQ(proc->blocks[0].gain, 0.2);
+  EXPECT_EQ(proc->blocks[0].mix, 0.6);
+  EXPECT_TRUE(proc->blocks[0].events.empty());
+  EXPECT_EQ(proc->Parameters().GetNormalized(kGain).first, 0.4) << "the change past the end applies after the block";
 }
 
 TEST_F(Process, OneOffsetForTwoParametersIsOneCut) {
