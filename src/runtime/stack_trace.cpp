@@ -144,7 +144,8 @@ std::string ThrowTrace(const void* object) {
 // Records where each exception of this binary's own code is thrown, then
 // throws it. Active only where the link renames __cxa_throw to this.
 extern "C" {
-[[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
+// Weak, so that binaries linked without the renaming need no such symbol.
+[[noreturn, gnu::weak]] void __real___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
 [[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
   auto& t = pelmor::runtime::lastThrow;
   t.object = object;
