@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/format.h"
 #include "framework/bus/info.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
