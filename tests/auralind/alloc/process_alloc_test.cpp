@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "auralind/alloc/counting_new.h"
 #include "auralind/controls.h"
 #include "auralind/processor.h"
 #include "framework/process/context.h"
+#include "support/allocation_meter.h"
 
 namespace auralind {
 namespace {
@@ -15,10 +15,10 @@ namespace {
 namespace process = pelmor::process;
 
 TEST(ProcessAllocation, TheCounterSeesAllocations) {
-  const uint64_t before = testing::allocationCount();
+  pelmor::testing::AllocationMeter meter;
   std::vector<int> v(100);
   ASSERT_EQ(v.size(), 100u);
-  EXPECT_GT(testing::allocationCount() - before, 0u);
+  EXPECT_GT(meter.Stop().count, 0u);
 }
 
 // Sub-blocks as the process call cuts them: every parameter automated before
@@ -33,7 +33,7 @@ TEST(ProcessAllocation, AutomatedProcessingAllocatesNothing) {
   ctx.Output = {outL, outR};
   for (int i = 0; i < kBlock; ++i) inL[i] = inR[i] = std::sin(0.1f * i);
 
-  const uint64_t before = testing::allocationCount();
+  pelmor::testing::AllocationMeter meter;
   for (int block = 0; block < 400; ++block) {
     for (int sub = 0; sub < 4; ++sub) {
       for (uint32_t id = 0; id < kControlCount; ++id) {
@@ -49,8 +49,7 @@ TEST(ProcessAllocation, AutomatedProcessingAllocatesNothing) {
     }
     p.ControllerParameterChanged(kListenerDistance, 0.5);
   }
-  const uint64_t after = testing::allocationCount();
-  EXPECT_EQ(after - before, 0u);
+  EXPECT_EQ(meter.Stop().count, 0u);
 }
 
 }  // namespace

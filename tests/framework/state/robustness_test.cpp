@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "allocation_meter.h"
+#include "support/allocation_meter.h"
 #include "framework/state/manager.h"
 #include "framework/state/state_fixture.h"
 

@@ -1,6 +1,6 @@
-// Measures heap allocations made by the calling thread between Start and
-// Stop. The test binary replaces the global operator new for this; use this
-// meter rather than adding a second replacement to the same binary.
+// Measures heap allocations made by the calling thread between construction
+// and Stop. A test binary links pelmor_test_allocation, which replaces the
+// global operator new for this; no binary needs a replacement of its own.
 #pragma once
 
 #include <cstddef>
