@@ -1,5 +1,7 @@
 #include "programbank/bank.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -62,7 +64,11 @@ void Bank::BindSelector(std::shared_ptr<param::Parameter> selector) {
   param::Parameter* raw = selector.get();
   {
     std::lock_guard lock(selectorsMu_);
-    if (selector) selectors_.push_back(std::move(selector));
+    // Every selector ever bound stays alive for readers still holding it;
+    // binding the same one again keeps one reference.
+    if (selector && std::find(selectors_.begin(), selectors_.end(), selector) == selectors_.end()) {
+      selectors_.push_back(std::move(selector));
+    }
   }
   selector_.store(raw);
 }
