@@ -1,6 +1,7 @@
-// The IUnitInfo face. It reaches the object through `owner`. Only the program
-// list count is served so far; the other slots answer kNotImplemented until
-// factory programs are offered.
+// The IUnitInfo face: one root unit with the component's factory program
+// list. It reaches the object through `owner`.
+#include <cstring>
+
 #include "bridge/faces.h"
 #include "runtime/boundary.h"
 
@@ -19,17 +20,34 @@ tresult queryInterface(void* p, const char* iid, void** obj) {
 uint32 addRef(void* p) { return owner(p)->vtbl->addRef(owner(p)); }
 uint32 release(void* p) { return owner(p)->vtbl->release(owner(p)); }
 
-int32 getUnitCount(void*) { return 0; }
-tresult getUnitInfo(void*, int32, UnitInfo*) { return kNotImplemented; }
+// One root unit that holds the one program list.
+int32 getUnitCount(void*) { return 1; }
+tresult getUnitInfo(void* p, int32 index, UnitInfo* info) {
+  if (index != 0 || info == nullptr) return kInvalidArgument;
+  ProgramListInfo list{};
+  if (runtime::FactoryProgramListInfo(face(p)->componentID, &list) != kResultOk) return kResultFalse;
+  std::memset(info, 0, sizeof *info);
+  info->id = kRootUnitId;
+  info->parentUnitId = kNoParentUnitId;
+  std::memcpy(info->name, list.name, sizeof info->name);
+  info->programListId = list.id;
+  return kResultOk;
+}
 int32 getProgramListCount(void* p) { return runtime::FactoryProgramListCount(face(p)->componentID); }
-tresult getProgramListInfo(void*, int32, ProgramListInfo*) { return kNotImplemented; }
-tresult getProgramName(void*, ProgramListID, int32, char16*) { return kNotImplemented; }
-tresult getProgramInfo(void*, ProgramListID, int32, CString, char16*) { return kNotImplemented; }
-tresult hasProgramPitchNames(void*, ProgramListID, int32) { return kNotImplemented; }
-tresult getProgramPitchName(void*, ProgramListID, int32, int16, char16*) { return kNotImplemented; }
+tresult getProgramListInfo(void* p, int32 index, ProgramListInfo* info) {
+  if (index != 0 || info == nullptr) return kInvalidArgument;
+  return runtime::FactoryProgramListInfo(face(p)->componentID, info);
+}
+tresult getProgramName(void* p, ProgramListID list, int32 program, char16* name) {
+  if (name == nullptr) return kInvalidArgument;
+  return runtime::FactoryProgramName(face(p)->componentID, list, program, name);
+}
+tresult getProgramInfo(void*, ProgramListID, int32, CString, char16*) { return kResultFalse; }
+tresult hasProgramPitchNames(void*, ProgramListID, int32) { return kResultFalse; }
+tresult getProgramPitchName(void*, ProgramListID, int32, int16, char16*) { return kResultFalse; }
 UnitID getSelectedUnit(void*) { return kRootUnitId; }
-tresult selectUnit(void*, UnitID) { return kNotImplemented; }
-tresult getUnitByBus(void*, MediaType, BusDirection, int32, int32, UnitID*) { return kNotImplemented; }
+tresult selectUnit(void*, UnitID unit) { return unit == kRootUnitId ? kResultOk : kInvalidArgument; }
+tresult getUnitByBus(void*, MediaType, BusDirection, int32, int32, UnitID*) { return kResultFalse; }
 tresult setUnitProgramData(void*, int32, int32, IBStream*) { return kNotImplemented; }
 
 }  // namespace

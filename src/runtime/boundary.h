@@ -8,9 +8,9 @@
 //
 // Files: boundary_factory.cpp (factory and instance management),
 // boundary_component.cpp (IComponent), boundary_audio.cpp (IAudioProcessor),
-// boundary_controller.cpp (the IEditController entries that exist so far),
-// boundary_pending.cpp (controller, program, MIDI-mapping and view entries
-// that still answer kNotImplemented).
+// boundary_controller.cpp (IEditController), boundary_programs.cpp
+// (IUnitInfo), boundary_midi.cpp (IMidiMapping), boundary_view.cpp
+// (createView and the view entries, which serve no view yet).
 #pragma once
 
 #include <cstdint>
@@ -88,7 +88,8 @@ tresult GetMIDIControllerAssignment(ComponentID id, int32 bus, int16 channel, in
 // IUnitInfo (factory programs).
 int32 FactoryProgramListCount(ComponentID id);                                   // logging
 tresult FactoryProgramListInfo(ComponentID id, vst3::ProgramListInfo* info);     // result
-tresult FactoryProgramName(ComponentID id, int32 program, vst3::char16* name);   // result
+tresult FactoryProgramName(ComponentID id, vst3::ProgramListID list, int32 program,
+                           vst3::char16* name);                                 // result
 
 // IPlugView and its timers, by view handle.
 using ViewHandle = uintptr_t;

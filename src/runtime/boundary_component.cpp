@@ -47,8 +47,6 @@ tresult ComponentSetActive(ComponentID id, bool state) {
                        [&](componentWrapper& w) { return resultOf(w.component().setActive(state)); });
 }
 
-// The component state load shared by IComponent.setState and
-// IEditController.setComponentState.
 tresult loadComponentState(componentWrapper& w, IBStream* stream) {
   if (stream == nullptr) return kResultFalse;
   core::Result<std::vector<uint8_t>> bytes = StreamWrapper(stream).ReadAll();
@@ -66,12 +64,15 @@ tresult ComponentSetState(ComponentID id, IBStream* state) {
                        [&](componentWrapper& w) { return loadComponentState(w, state); });
 }
 
+tresult saveComponentState(componentWrapper& w, IBStream* stream) {
+  core::Result<std::vector<uint8_t>> bytes = w.component().getState();
+  if (!bytes || stream == nullptr) return kResultFalse;
+  return resultOf(StreamWrapper(stream).Write(*bytes).err);
+}
+
 tresult ComponentGetState(ComponentID id, IBStream* state) {
-  return withComponent("ComponentGetState", id, kResultFalse, kResultFalse, [&](componentWrapper& w) {
-    core::Result<std::vector<uint8_t>> bytes = w.component().getState();
-    if (!bytes || state == nullptr) return kResultFalse;
-    return resultOf(StreamWrapper(state).Write(*bytes).err);
-  });
+  return withComponent("ComponentGetState", id, kResultFalse, kResultFalse,
+                       [&](componentWrapper& w) { return saveComponentState(w, state); });
 }
 
 }  // namespace pelmor::runtime

@@ -31,9 +31,10 @@ R guardedEntry(std::string_view entry, R absent, R onPanic, F&& fn) noexcept {
   return Guarded(entry, onPanic, std::forward<F>(fn));
 }
 
-// The component state load shared by IComponent.setState and
-// IEditController.setComponentState (boundary_component.cpp).
+// The component state load and save shared by the IComponent and
+// IEditController state entries (boundary_component.cpp).
 vst3::tresult loadComponentState(componentWrapper& w, vst3::IBStream* stream);
+vst3::tresult saveComponentState(componentWrapper& w, vst3::IBStream* stream);
 
 inline vst3::tresult resultOf(const core::Error& err) { return err ? vst3::kResultFalse : vst3::kResultOk; }
 

@@ -16,6 +16,7 @@
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "runtime/programs.h"
+#include "vst3/controller.h"
 #include "vst3/processor.h"
 
 namespace pelmor::runtime {
@@ -70,6 +71,30 @@ class componentImpl {
   core::Result<std::vector<uint8_t>> getState();
   // Audio thread; allocates nothing in the steady state.
   core::Error process(vst3::ProcessData* data);
+
+  // Edit controller (component_controller.cpp). Each reports its host call
+  // first; unknown ids are "invalid argument".
+  int32_t getParameterCount() const;
+  core::Error getParameterInfo(int32_t index, vst3::ParameterInfo* info) const;
+  // A null `text` still succeeds.
+  core::Error getParamStringByValue(uint32_t id, double normalized, vst3::char16* text) const;
+  // A null `text` reads as empty.
+  core::Error getParamValueByString(uint32_t id, const vst3::char16* text, double* normalized) const;
+  // Unknown ids give `value` back.
+  double normalizedParamToPlain(uint32_t id, double value) const;
+  double plainParamToNormalized(uint32_t id, double value) const;
+  // 0.0 for an unknown id.
+  double getParamNormalized(uint32_t id) const;
+  // Host and editor edits: the program-change parameter selects a program;
+  // a non-finite value changes nothing; the processor is told the clamped value.
+  core::Error setParamNormalized(uint32_t id, double value);
+  // The controller state of its own, when the processor keeps one.
+  plugin::EditorStateProvider* editorState() const;
+
+  // MIDI controller mapping (component_midi.cpp).
+  bool hasMIDIControllerMapping() const;
+  // The parameter mapped to a controller of an event input bus.
+  core::Result<uint32_t> midiControllerAssignment(int32_t busIndex, int16_t channel, int16_t controller);
 
   bool isProcessing() const { return processing_.load(std::memory_order_acquire); }
   bool isActive() const { return active_; }

@@ -67,5 +67,27 @@ inline void addEvent(vst3::IEventList* l, vst3::Event* e) {
 inline void restartComponent(vst3::IComponentHandler* h, vst3::int32 flags) {
   if (hasSlot(h, &vst3::IComponentHandlerVtbl::restartComponent)) h->vtbl->restartComponent(h, flags);
 }
+inline void beginEdit(vst3::IComponentHandler* h, vst3::ParamID id) {
+  if (hasSlot(h, &vst3::IComponentHandlerVtbl::beginEdit)) h->vtbl->beginEdit(h, id);
+}
+inline void performEdit(vst3::IComponentHandler* h, vst3::ParamID id, double value) {
+  if (hasSlot(h, &vst3::IComponentHandlerVtbl::performEdit)) h->vtbl->performEdit(h, id, value);
+}
+inline void endEdit(vst3::IComponentHandler* h, vst3::ParamID id) {
+  if (hasSlot(h, &vst3::IComponentHandlerVtbl::endEdit)) h->vtbl->endEdit(h, id);
+}
+// The host object's face `I` with a reference of its own, or null.
+template <class I, class From>
+I* query(From* obj) {
+  if (!hasSlot(obj, &std::remove_cvref_t<decltype(*obj->vtbl)>::queryInterface)) return nullptr;
+  void* face = nullptr;
+  if (obj->vtbl->queryInterface(obj, I::iid.data(), &face) != vst3::kResultOk) return nullptr;
+  return static_cast<I*>(face);
+}
+// setDirty(state); a missing slot counts as a failed call.
+inline vst3::tresult setDirty(vst3::IComponentHandler2* h, bool state) {
+  if (!hasSlot(h, &vst3::IComponentHandler2Vtbl::setDirty)) return vst3::kResultFalse;
+  return h->vtbl->setDirty(h, state ? 1 : 0);
+}
 
 }  // namespace pelmor::runtime::host

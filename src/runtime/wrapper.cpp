@@ -4,6 +4,7 @@
 
 #include "runtime/component.h"
 #include "runtime/host.h"
+#include "vst3/errors.h"
 
 namespace pelmor::runtime {
 
@@ -35,11 +36,46 @@ vst3::IComponentHandler* componentWrapper::acquireHandler() const {
   return componentHandler_;
 }
 
-void componentWrapper::notifyLatencyChanged() {
-  vst3::IComponentHandler* h = acquireHandler();
+namespace {
+
+// Runs fn(handler) with the temporary reference taken by acquireHandler.
+template <class F>
+void withHandler(vst3::IComponentHandler* h, F&& fn) {
   if (h == nullptr) return;
-  host::restartComponent(h, vst3::kLatencyChanged);
-  host::release(h);
+  struct releaser {
+    vst3::IComponentHandler* h;
+    ~releaser() { host::release(h); }
+  } r{h};
+  fn(h);
+}
+
+}  // namespace
+
+void componentWrapper::notifyParamBeginEdit(uint32_t id) {
+  withHandler(acquireHandler(), [&](vst3::IComponentHandler* h) { host::beginEdit(h, id); });
+}
+
+void componentWrapper::notifyParamPerformEdit(uint32_t id, double normalized) {
+  withHandler(acquireHandler(), [&](vst3::IComponentHandler* h) { host::performEdit(h, id, normalized); });
+}
+
+void componentWrapper::notifyParamEndEdit(uint32_t id) {
+  withHandler(acquireHandler(), [&](vst3::IComponentHandler* h) { host::endEdit(h, id); });
+}
+
+void componentWrapper::notifyLatencyChanged() {
+  withHandler(acquireHandler(), [](vst3::IComponentHandler* h) { host::restartComponent(h, vst3::kLatencyChanged); });
+}
+
+core::Error componentWrapper::markEditorDirty() {
+  bool dirty = false;
+  withHandler(acquireHandler(), [&](vst3::IComponentHandler* h) {
+    vst3::IComponentHandler2* h2 = host::query<vst3::IComponentHandler2>(h);
+    if (h2 == nullptr) return;
+    dirty = host::setDirty(h2, true) == vst3::kResultOk;
+    host::release(h2);
+  });
+  return dirty ? core::Error{} : core::Error(vst3::ErrNotImplemented);
 }
 
 }  // namespace pelmor::runtime

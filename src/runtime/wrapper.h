@@ -6,6 +6,7 @@
 #include <memory>
 #include <shared_mutex>
 
+#include "core/error.h"
 #include "vst3/controller.h"
 
 namespace pelmor::runtime {
@@ -29,8 +30,18 @@ class componentWrapper {
   // Retains `handler` (may be null) and releases the previous one outside the lock.
   void setComponentHandler(vst3::IComponentHandler* handler);
   bool hasComponentHandler() const;
-  // restartComponent(kLatencyChanged) on the current handler, if any.
+  // Notifications to the host. Each takes its own reference on the current
+  // handler for the call and does nothing without one; the host's answer is
+  // ignored. The handler lock is never held across the host call.
+  void notifyParamBeginEdit(uint32_t id);
+  void notifyParamPerformEdit(uint32_t id, double normalized);
+  void notifyParamEndEdit(uint32_t id);
+  // restartComponent(kLatencyChanged).
   void notifyLatencyChanged();
+  // setDirty(true) through the handler's IComponentHandler2; "not
+  // implemented" without a handler, without that face or when the host
+  // does not answer kResultOk.
+  core::Error markEditorDirty();
 
  private:
   // The current handler with a temporary reference for one notification, or null.
