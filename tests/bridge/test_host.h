@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bridge/host/instance.h"
 #include "runtime/testing/fake_host.h"
 #include "runtime/testing/test_processor.h"
 #include "vst3/vst3.h"
@@ -32,33 +33,10 @@ extern TestPlugin<LatencyProcessor>* latencyPlugin;
 
 vst3::Uid ClassID(const char* id);
 
-// One instance with its three main faces.
-class Instance {
+// An instance of one of the test product's classes.
+class Instance : public HostInstance {
  public:
   explicit Instance(const char* id);
-  ~Instance();
-  Instance(const Instance&) = delete;
-  Instance& operator=(const Instance&) = delete;
-
-  vst3::IComponent* component = nullptr;
-  vst3::IAudioProcessor* audio = nullptr;
-  vst3::IEditController* controller = nullptr;
-
-  // initialize, setupProcessing, setActive(1), setProcessing(1).
-  void Start(int32_t maxBlock = 512, double rate = 48000);
-  vst3::tresult Process(vst3::ProcessData& data) { return audio->vtbl->process(audio, &data); }
-};
-
-// One block of stereo audio with host-owned buffers and optional extras.
-struct Block {
-  explicit Block(int32_t n, int32_t channels = 2);
-  std::vector<std::vector<float>> in, out;
-  std::vector<float*> inPtrs, outPtrs;
-  vst3::AudioBusBuffers inBus{}, outBus{};
-  vst3::ProcessContext transport{};
-  FakeChanges changes;
-  FakeEvents events, outEvents;
-  vst3::ProcessData data{};
 };
 
 }  // namespace pelmor::testing
