@@ -20,6 +20,8 @@ inline constexpr int kRingSize = 388;
 inline constexpr double kStageRate = 44100;     // rate of a cascade before setRate
 inline constexpr double kSecondsPerCm = 2.94e-5;  // sound travel time
 
+#include "auralind/cascade/hermite_curve.inc"
+
 // One side of one step.
 struct crossStage {
   pelmor::dsp::biquad::Section shelf;
@@ -42,8 +44,7 @@ struct crossStage {
   // 4-point third-order Hermite (Catmull-Rom) between c (t = 0) and d (t = 1),
   // with f the point before c and e the point after d; 64-bit arithmetic.
   static float hermite(double f, double c, double d, double e, double t) {
-    return static_cast<float>(
-        ((2 * d + (f - 2.5 * c) - 0.5 * e + (1.5 * (c - d) + 0.5 * (e - f)) * t) * t + 0.5 * (d - f)) * t + c);
+    return static_cast<float>(hermiteCurve(f, c, d, e, t));
   }
 
   // Derives size and fractional from `seconds` at this stage's rate. The ring
@@ -134,8 +135,10 @@ struct cascade {
   }
 
   // The same as calling process for each sample in order, bit for bit, but
-  // step by step over the block, which keeps each stage's state in registers.
-  // Outputs may be the same arrays as the inputs.
+  // over chunks of the block with several steps at once in vector lanes and
+  // every stage's state in registers (the fastest kernel of
+  // cascade/block_kernels.h that this machine runs). Outputs may be the same
+  // arrays as the inputs.
   void processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 
   // The state of a new processor: 44100 Hz, both distances 100 cm, 8 steps,

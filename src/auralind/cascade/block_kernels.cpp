@@ -1,0 +1,36 @@
+#include "auralind/cascade/block_kernels.h"
+
+#include "core/cpu/features.h"
+
+namespace auralind {
+namespace {
+
+constexpr blockKernel kKernels[] = {
+    {"sse2", pelmor::cpu::kSSE2, blockimpl::runSSE2},
+    {"avx2", pelmor::cpu::kAVX2, blockimpl::runAVX2},
+};
+
+const blockKernel& pick() {
+  const blockKernel* best = &kKernels[0];
+  for (const blockKernel& k : kKernels) {
+    if (pelmor::cpu::Supports(k.level) && k.level > best->level) best = &k;
+  }
+  return *best;
+}
+
+// Chosen at load, so that the audio path only reads a pointer; a call before
+// that runs the baseline kernel.
+const blockKernel* chosen = &kKernels[0];
+const bool picked = (chosen = &pick(), true);
+
+}  // namespace
+
+std::span<const blockKernel> blockKernels() { return kKernels; }
+
+const blockKernel& bestBlockKernel() { return *chosen; }
+
+void cascade::processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) {
+  chosen->run(*this, inLeft, inRight, outLeft, outRight, n);
+}
+
+}  // namespace auralind

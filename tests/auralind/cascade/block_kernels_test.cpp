@@ -1,0 +1,258 @@
+#include "auralind/cascade/block_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/cpu/features.h"
+
+namespace auralind {
+namespace {
+
+std::vector<float> noise(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(-1, 1);
+  std::vector<float> v(n);
+  for (float& x : v) x = u(rng);
+  return v;
+}
+
+// Every field a block may change, of every stage (active or not).
+::testing::AssertionResult sameState(const cascade& want, const cascade& got) {
+  for (int i = 0; i < kMaxSteps; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      const crossStage &x = want.stages[i][side], &y = got.stages[i][side];
+      const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+      if (x.ring != y.ring || x.history != y.history || x.pos != y.pos || x.size != y.size ||
+          bits(x.shelf.d0) != bits(y.shelf.d0) || bits(x.shelf.d1) != bits(y.shelf.d1) ||
+          x.shelf.coeffs != y.shelf.coeffs || x.fractional != y.fractional) {
+        return ::testing::AssertionFailure() << "step " << i << " side " << side << " differs";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Runs `blocks` through the per-sample reference and through the kernel,
+// alternating separate and in-place buffers, and compares every output bit
+// and the whole state after each block.
+void expectKernelMatches(const blockKernel& k, const cascade& start, const std::vector<int>& blocks,
+                         uint32_t seed) {
+  auto want = std::make_unique<cascade>(start);
+  auto got = std::make_unique<cascade>(start);
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const int n = blocks[b];
+    SCOPED_TRACE(testing::Message() << "block " << b << " of " << n << " samples");
+    const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
+    std::vector<float> wantL(n), wantR(n);
+    for (int i = 0; i < n; ++i) {
+      const stereoSample s = want->process(l[i], r[i]);
+      wantL[i] = s.left;
+      wantR[i] = s.right;
+    }
+    std::vector<float> gotL = l, gotR = r;
+    if (b % 2 == 0) {
+      k.run(*got, gotL.data(), gotR.data(), gotL.data(), gotR.data(), n);
+    } else {
+      k.run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+    }
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(gotL[i]), std::bit_cast<uint32_t>(wantL[i])) << "left sample " << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(gotR[i]), std::bit_cast<uint32_t>(wantR[i])) << "right sample " << i;
+    }
+    ASSERT_TRUE(sameState(*want, *got));
+  }
+}
+
+std::unique_ptr<cascade> made(float speaker, float listener, double rate, int steps) {
+  auto c = std::make_unique<cascade>();
+  c->init();
+  c->setRate(rate);
+  c->speaker = speaker;
+  c->listener = listener;
+  c->updateGeometry();
+  c->setStages(steps);
+  return c;
+}
+
+// Gives every active stage a delay of `samples` (+ a quarter) at its rate.
+void setDelay(cascade& c, double samples) {
+  for (int i = 0; i < c.count; ++i) {
+    for (crossStage& s : c.stages[i]) {
+      s.seconds = (samples + 0.25) / s.rate;
+      s.deriveDelay();
+    }
+  }
+}
+
+// Chunk edges (64, 128), tiny blocks and long ones.
+const std::vector<int> kBlocks = {1, 2, 3, 5, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 1000, 4};
+
+class BlockKernel : public ::testing::TestWithParam<blockKernel> {
+ protected:
+  void SetUp() override {
+    if (!pelmor::cpu::Supports(GetParam().level)) GTEST_SKIP() << GetParam().name << " does not run here";
+  }
+};
+
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryStepCountAndRate) {
+  for (double rate : {44100.0, 48000.0, 96000.0, 768000.0}) {
+    for (int steps = 1; steps <= kMaxSteps; ++steps) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << steps << " steps");
+      expectKernelMatches(GetParam(), *made(77, 65, rate, steps), kBlocks, steps);
+    }
+  }
+}
+
+// Delays of 0 to 2 whole samples read the cell just written; 3 and up go
+// through the queue, whose reads may run ahead by at most delay − 3 samples.
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryShortDelay) {
+  for (int size = 0; size <= 12; ++size) {
+    for (int steps : {1, 2, 3, 4, 5, 8, 16}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", " << steps << " steps");
+      auto c = made(100, 100, 48000, steps);
+      setDelay(*c, size);
+      ASSERT_EQ(c->stages[0][0].size, size);
+      expectKernelMatches(GetParam(), *c, kBlocks, 100 + size);
+    }
+  }
+}
+
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingForTheGeometryFigures) {
+  const struct {
+    float speaker, listener;
+  } cases[] = {{100, 100}, {1, 500}, {500, 250}, {10, 100}, {30, 60}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(testing::Message() << tc.speaker << " cm / " << tc.listener << " cm");
+    expectKernelMatches(GetParam(), *made(tc.speaker, tc.listener, 44100, 16), kBlocks, 7);
+  }
+}
+
+// Steps that became active at different times sit at different ring
+// positions; a shorter delay leaves positions beyond the ring until the next
+// sample; one side or one step changed by hand differs from its neighbours.
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingForStagesOutOfStep) {
+  const struct {
+    const char* name;
+    std::function<void(cascade&)> change;
+  } cases[] = {
+      {"steps added one by one",
+       [](cascade& c) {
+         for (int n = 2; n <= 16; n += 1 + n % 3) {
+           c.setStages(n);
+           const std::vector<float> x = noise(3 + n, n);
+           for (float v : x) c.process(v, -v);
+         }
+       }},
+      {"steps removed and added again",
+       [](cascade& c) {
+         c.setStages(5);
+         for (int k = 0; k < 7; ++k) c.process(0.5f, 0.25f);
+         c.setStages(11);
+         for (int k = 0; k < 2; ++k) c.process(0.5f, 0.25f);
+         c.setStages(16);
+       }},
+      {"a shorter delay keeps positions beyond the ring",
+       [](cascade& c) {
+         setDelay(c, 20);
+         for (int k = 0; k < 2; ++k) c.process(0.5f, 0.25f);  // position 2
+         setDelay(c, 3);                                       // 2 cells: position 2 is outside
+         ASSERT_EQ(c.stages[0][0].pos, 2);
+       }},
+      {"one side with its own delay",
+       [](cascade& c) {
+         c.stages[5][1].seconds = 30.0 / c.rate;
+         c.stages[5][1].deriveDelay();
+       }},
+      {"one step with its own delay",
+       [](cascade& c) {
+         for (crossStage& s : c.stages[6]) {
+           s.seconds = 30.0 / c.rate;
+           s.deriveDelay();
+         }
+       }},
+      {"one side at its own position",
+       [](cascade& c) {
+         for (int k = 0; k < 3; ++k) c.stages[9][0].process(0.5f, c.attenuation);
+       }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    auto c = made(100, 100, 48000, 16);
+    tc.change(*c);
+    expectKernelMatches(GetParam(), *c, kBlocks, 11);
+  }
+}
+
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingAfterSettingChangesBetweenBlocks) {
+  auto want = made(100, 100, 44100, 8);
+  auto got = std::make_unique<cascade>(*want);
+  uint32_t seed = 50;
+  const std::function<void(cascade&)> changes[] = {
+      [](cascade& c) { c.setShelf(3000, 4); },
+      [](cascade& c) { c.setStages(13); },
+      [](cascade& c) { c.setRate(96000); },
+      [](cascade& c) {
+        c.speaker = 40;
+        c.listener = 300;
+        c.updateGeometry();
+      },
+      [](cascade& c) { c.attenuation = 0.9f; },
+      [](cascade& c) { c.output = 2.0f; },
+      [](cascade& c) { c.setStages(3); },
+      [](cascade& c) {
+        c.speaker = 2;
+        c.listener = 500;
+        c.updateGeometry();
+      },
+      [](cascade& c) { c.setStages(16); },
+  };
+  for (const auto& change : changes) {
+    change(*want);
+    change(*got);
+    for (int n : {100, 1, 64, 300}) {
+      const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
+      std::vector<float> wantL(n), wantR(n), gotL(n), gotR(n);
+      for (int i = 0; i < n; ++i) {
+        const stereoSample s = want->process(l[i], r[i]);
+        wantL[i] = s.left;
+        wantR[i] = s.right;
+      }
+      GetParam().run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+      ASSERT_EQ(gotL, wantL);
+      ASSERT_EQ(gotR, wantR);
+      ASSERT_TRUE(sameState(*want, *got));
+    }
+  }
+}
+
+TEST_P(BlockKernel, AnEmptyBlockChangesNothing) {
+  auto c = made(100, 100, 48000, 16);
+  const auto before = std::make_unique<cascade>(*c);
+  float x = 1;
+  GetParam().run(*c, &x, &x, &x, &x, 0);
+  EXPECT_EQ(x, 1);
+  EXPECT_TRUE(sameState(*before, *c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BlockKernel, ::testing::ValuesIn(blockKernels().begin(), blockKernels().end()),
+                         [](const testing::TestParamInfo<blockKernel>& info) { return std::string(info.param.name); });
+
+TEST(BlockKernels, TheBestSupportedKernelIsChosen) {
+  const blockKernel& best = bestBlockKernel();
+  EXPECT_TRUE(pelmor::cpu::Supports(best.level));
+  for (const blockKernel& k : blockKernels()) {
+    if (pelmor::cpu::Supports(k.level)) {
+      EXPECT_GE(best.level, k.level) << k.name;
+    }
+  }
+  EXPECT_STREQ(blockKernels().front().name, "sse2");
+}
+
+}  // namespace
+}  // namespace auralind
