@@ -12,11 +12,17 @@ const char* const kNotesID = "dev.pelmor.test.notes";
 const char* const kLatencyID = "dev.pelmor.test.latency";
 const char* const kLongNameID = "dev.pelmor.test.long";
 const char* const kUtf8NameID = "dev.pelmor.test.utf8";
+const char* const kProgramsID = "dev.pelmor.test.programs";
+const char* const kMappingID = "dev.pelmor.test.mapping";
+const char* const kEditorStateID = "dev.pelmor.test.editorstate";
 
 TestPlugin<TestProcessor>* effectPlugin;
 TestPlugin<ObservedProcessor>* observedPlugin;
 TestPlugin<TestProcessor>* notesPlugin;
 TestPlugin<LatencyProcessor>* latencyPlugin;
+TestPlugin<ProgramProcessor>* programsPlugin;
+TestPlugin<MappingProcessor>* mappingPlugin;
+TestPlugin<EditorStateProcessor>* editorStatePlugin;
 
 vst3::Uid ClassID(const char* id) { return runtime::GenerateDeterministicUID(id); }
 
@@ -42,7 +48,13 @@ void pelmor::runtime::ProductStartup() {
   auto notes = std::make_shared<TestPlugin<TestProcessor>>(
       kNotesID, "Notes", [] { return std::make_unique<TestProcessor>(NoteBuses()); });
   auto latency = std::make_shared<TestPlugin<LatencyProcessor>>(kLatencyID, "Latency");
+  auto programs = std::make_shared<TestPlugin<ProgramProcessor>>(kProgramsID, "Programs");
+  auto mapping = std::make_shared<TestPlugin<MappingProcessor>>(kMappingID, "Mapping");
+  auto editorState = std::make_shared<TestPlugin<EditorStateProcessor>>(kEditorStateID, "Editor State");
   effectPlugin = effect.get();
+  programsPlugin = programs.get();
+  mappingPlugin = mapping.get();
+  editorStatePlugin = editorState.get();
   observedPlugin = observed.get();
   notesPlugin = notes.get();
   latencyPlugin = latency.get();
@@ -50,6 +62,7 @@ void pelmor::runtime::ProductStartup() {
           {"Tarnwick", "", ""},
           {effect, observed, notes, latency,
            std::make_shared<TestPlugin<TestProcessor>>(kLongNameID, std::string(64, 'n')),
-           std::make_shared<TestPlugin<TestProcessor>>(kUtf8NameID, std::string(62, 'u') + "\xC3\xA9")}}
+           std::make_shared<TestPlugin<TestProcessor>>(kUtf8NameID, std::string(62, 'u') + "\xC3\xA9"), programs,
+           mapping, editorState}}
       .MustRegister();
 }

@@ -29,7 +29,13 @@ extern const char* const kUtf8NameID;  // a name whose 64th byte is inside a cha
 extern TestPlugin<TestProcessor>* effectPlugin;
 extern TestPlugin<ObservedProcessor>* observedPlugin;
 extern TestPlugin<TestProcessor>* notesPlugin;
+extern const char* const kProgramsID;     // ProgramProcessor
+extern const char* const kMappingID;      // MappingProcessor
+extern const char* const kEditorStateID;  // EditorStateProcessor
 extern TestPlugin<LatencyProcessor>* latencyPlugin;
+extern TestPlugin<ProgramProcessor>* programsPlugin;
+extern TestPlugin<MappingProcessor>* mappingPlugin;
+extern TestPlugin<EditorStateProcessor>* editorStatePlugin;
 
 vst3::Uid ClassID(const char* id);
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "vst3/controller.h"
@@ -106,27 +108,74 @@ struct FakeEvents : vst3::IEventList {
   static constexpr vst3::IEventListVtbl table = {&query, &ref, &ref, &count, &get, &add};
 };
 
+// A host component handler that records its calls and references. It offers
+// IComponentHandler2 (for setDirty) when `offersHandler2` is set.
 struct FakeHandler : vst3::IComponentHandler {
+  struct Call {
+    std::string what;  // "beginEdit", "performEdit", "endEdit", "setDirty"
+    vst3::ParamID id = 0;
+    double value = 0;
+    int refsDuringCall = 0;  // the references held while the call ran
+    bool operator==(const Call&) const = default;
+  };
+
   int refs = 0;
   std::vector<vst3::int32> restarts;
+  std::vector<Call> calls;
+  bool offersHandler2 = false;
+  vst3::tresult dirtyResult = vst3::kResultOk;
+  // Runs inside every edit call, after it is recorded.
+  std::function<void()> duringCall;
 
-  FakeHandler() : IComponentHandler{&table} {}
+  FakeHandler() : IComponentHandler{&table}, second_{{&table2}, this} {}
+  FakeHandler(const FakeHandler&) = delete;
+  FakeHandler& operator=(const FakeHandler&) = delete;
 
  private:
+  struct face2 {
+    vst3::IComponentHandler2 iface;
+    FakeHandler* owner;
+  };
   static FakeHandler* me(void* p) { return static_cast<FakeHandler*>(static_cast<vst3::IComponentHandler*>(p)); }
-  static vst3::tresult query(void*, const char*, void** obj) {
+  static FakeHandler* me2(void* p) { return reinterpret_cast<face2*>(p)->owner; }
+  static vst3::tresult query(void* p, const char* iid, void** obj) {
+    FakeHandler* h = me(p);
+    if (h->offersHandler2 && vst3::SameUid(iid, vst3::IComponentHandler2::iid)) {
+      ++h->refs;
+      *obj = &h->second_;
+      return vst3::kResultOk;
+    }
     *obj = nullptr;
     return vst3::kNoInterface;
   }
   static vst3::uint32 addRef(void* p) { return static_cast<vst3::uint32>(++me(p)->refs); }
   static vst3::uint32 release(void* p) { return static_cast<vst3::uint32>(--me(p)->refs); }
-  static vst3::tresult edit(void*, vst3::ParamID) { return vst3::kResultOk; }
-  static vst3::tresult perform(void*, vst3::ParamID, double) { return vst3::kResultOk; }
+  static vst3::tresult record(FakeHandler* h, const char* what, vst3::ParamID id, double value) {
+    h->calls.push_back({what, id, value, h->refs});
+    if (h->duringCall) h->duringCall();
+    return vst3::kResultOk;
+  }
+  static vst3::tresult begin(void* p, vst3::ParamID id) { return record(me(p), "beginEdit", id, 0); }
+  static vst3::tresult perform(void* p, vst3::ParamID id, double v) { return record(me(p), "performEdit", id, v); }
+  static vst3::tresult end(void* p, vst3::ParamID id) { return record(me(p), "endEdit", id, 0); }
   static vst3::tresult restart(void* p, vst3::int32 flags) {
     me(p)->restarts.push_back(flags);
     return vst3::kResultOk;
   }
-  static constexpr vst3::IComponentHandlerVtbl table = {&query, &addRef, &release, &edit, &perform, &edit, &restart};
+  static vst3::tresult query2(void* p, const char* iid, void** obj) { return query(me2(p), iid, obj); }
+  static vst3::uint32 addRef2(void* p) { return addRef(me2(p)); }
+  static vst3::uint32 release2(void* p) { return release(me2(p)); }
+  static vst3::tresult setDirty(void* p, vst3::TBool state) {
+    FakeHandler* h = me2(p);
+    h->calls.push_back({"setDirty", 0, static_cast<double>(state), h->refs});
+    return h->dirtyResult;
+  }
+  static vst3::tresult noOp(void*) { return vst3::kResultOk; }
+  static vst3::tresult open(void*, vst3::FIDString) { return vst3::kResultOk; }
+  static constexpr vst3::IComponentHandlerVtbl table = {&query, &addRef, &release, &begin, &perform, &end, &restart};
+  static constexpr vst3::IComponentHandler2Vtbl table2 = {&query2, &addRef2, &release2, &setDirty,
+                                                          &open,   &noOp,    &noOp};
+  face2 second_;
 };
 
 }  // namespace pelmor::testing

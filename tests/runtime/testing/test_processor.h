@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -136,6 +138,104 @@ inline bus::Configuration NoteBuses() {
       .WithEventOutput("Notes Out", 16)
       .MustBuild();
 }
+
+inline constexpr uint32_t kProgramParam = 7;
+
+// Three factory programs ("Zero", "One", "Two"; default "One") on parameter
+// kProgramParam. A program sets Gain to index / 10. Records every program it
+// applies (with the program parameter's value at that moment and the thread)
+// and every controller edit; with `pinMix` set, Mix keeps that value whatever
+// the controller sends.
+class ProgramProcessor : public TestProcessor,
+                         public plugin::FactoryProgramProvider,
+                         public plugin::ControllerParameterProcessor {
+ public:
+  struct Applied {
+    int32_t index = 0;
+    double programBefore = 0;
+    std::thread::id thread;
+  };
+
+  ProgramProcessor() { record = false; }
+
+  plugin::FactoryProgramList FactoryPrograms() override { return list; }
+  void ApplyFactoryProgram(int32_t index) override {
+    const double before = Parameters().GetNormalized(kProgramParam).first;
+    {
+      std::lock_guard lock(mu);
+      applied.push_back({index, before, std::this_thread::get_id()});
+    }
+    Parameters().Get(kGain)->SetNormalized(index / 10.0);
+  }
+  void ControllerParameterChanged(uint32_t id, double value) override {
+    edits.push_back({id, value});
+    if (id == kMix && pinMix) Parameters().Get(kMix)->SetNormalized(*pinMix);
+  }
+  void ProcessAudio(process::Context& ctx) override {
+    TestProcessor::ProcessAudio(ctx);
+    if (recordGains) gains.push_back({ctx.NumSamples(), Parameters().GetNormalized(kGain).first});
+  }
+
+  // The indices applied so far.
+  std::vector<int32_t> Indices() {
+    std::lock_guard lock(mu);
+    std::vector<int32_t> out;
+    for (const Applied& a : applied) out.push_back(a.index);
+    return out;
+  }
+
+  plugin::FactoryProgramList list{3, "Test Programs", kProgramParam, {"Zero", "One", "Two"}, 1};
+  std::vector<std::pair<uint32_t, double>> edits;
+  std::optional<double> pinMix;
+  bool recordGains = true;
+  std::vector<std::pair<int32_t, double>> gains;  // (sub-block length, Gain) per ProcessAudio
+  std::mutex mu;
+  std::vector<Applied> applied;  // guarded by mu
+};
+
+// Maps controllers of its event input bus: 7 to Gain, 129 (pitch bend) to
+// Mix, 1 to kNoParamId and 2 to an id that does not exist.
+class MappingProcessor : public TestProcessor, public plugin::MIDIControllerMapper {
+ public:
+  MappingProcessor() : TestProcessor(NoteBuses()) {}
+  std::pair<uint32_t, bool> MIDIControllerAssignment(int32_t busIndex, int16_t channel, int16_t controller) override {
+    asked.push_back({busIndex, channel, controller});
+    switch (controller) {
+      case 7: return {kGain, true};
+      case 129: return {kMix, true};
+      case 1: return {0xFFFFFFFFu, true};
+      case 2: return {99, true};
+      default: return {0, false};
+    }
+  }
+  struct Query {
+    int32_t bus;
+    int16_t channel, controller;
+    bool operator==(const Query&) const = default;
+  };
+  std::vector<Query> asked;
+};
+
+// Keeps a controller state of its own: the bytes it was given; a state
+// starting with 'X' is refused.
+class EditorStateProcessor : public ObservedProcessor, public plugin::EditorStateProvider {
+ public:
+  core::Error LoadEditorState(state::Reader& r) override {
+    std::vector<uint8_t> bytes(64);
+    core::Result<size_t> n = state::ReadAtMost(r, bytes);
+    if (!n) return n.Err();
+    bytes.resize(*n);
+    if (!bytes.empty() && bytes[0] == 'X') return core::Errorf("test: editor state refused");
+    editorState = std::move(bytes);
+    return {};
+  }
+  core::Error SaveEditorState(state::Writer& w) override {
+    if (failSave) return core::Errorf("test: editor state save failed");
+    return state::WriteAll(w, editorState);
+  }
+  std::vector<uint8_t> editorState{'e', 'd'};
+  bool failSave = false;
+};
 
 // A plug-in class whose instances are handed to the test through `last`.
 template <class P>

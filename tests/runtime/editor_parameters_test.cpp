@@ -1,0 +1,113 @@
+// The editor's gateway to the parameters, seen through a fake host handler.
+#include "runtime/editor_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "framework/param/registry.h"
+#include "runtime/component.h"
+#include "runtime/testing/fake_host.h"
+#include "runtime/testing/test_processor.h"
+#include "runtime/wrapper.h"
+#include "vst3/errors.h"
+
+namespace pelmor::runtime {
+namespace {
+
+using Call = testing::FakeHandler::Call;
+using testing::kGain;
+using testing::kMix;
+using testing::kProgramParam;
+using testing::ProgramProcessor;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Fixture {
+  Fixture() {
+    auto p = std::make_unique<ProgramProcessor>();
+    proc = p.get();
+    auto c = std::make_unique<componentImpl>(std::move(p));
+    core::Result<std::unique_ptr<factoryPrograms>> built = newFactoryPrograms(*proc, c->parameters());
+    if (built) c->setPrograms(std::move(*built));
+    wrapper = std::make_unique<componentWrapper>(std::move(c));
+    wrapper->setComponentHandler(&host);
+    params = EditorParameters(wrapper.get());
+  }
+  double value(uint32_t id) const { return proc->Parameters().GetNormalized(id).first; }
+
+  testing::FakeHandler host;
+  ProgramProcessor* proc;
+  std::unique_ptr<componentWrapper> wrapper;
+  EditorParameters params;
+};
+
+TEST(EditorParameters, AGestureReachesTheHostAfterEachValueIsStored) {
+  Fixture f;
+  std::vector<double> seenByHost;
+  f.host.duringCall = [&] { seenByHost.push_back(f.value(kGain)); };
+  ASSERT_TRUE(f.params.BeginEdit(kGain).Ok());
+  ASSERT_TRUE(f.params.PerformEdit(kGain, 0.75).Ok());
+  ASSERT_TRUE(f.params.PerformEdit(kGain, 1.5).Ok());
+  ASSERT_TRUE(f.params.EndEdit(kGain).Ok());
+  EXPECT_EQ(f.host.calls, (std::vector<Call>{{"beginEdit", kGain, 0, 2},
+                                             {"performEdit", kGain, 0.75, 2},
+                                             {"performEdit", kGain, 1.0, 2},
+                                             {"endEdit", kGain, 0, 2}}));
+  EXPECT_EQ(seenByHost, (std::vector<double>{0.5, 0.75, 1.0, 1.0}));
+  using Edits = std::vector<std::pair<uint32_t, double>>;
+  EXPECT_EQ(f.proc->edits, (Edits{{kGain, 0.75}, {kGain, 1.0}})) << "the processor hears the clamped value";
+  EXPECT_EQ(f.params.Normalized(kGain), (std::pair<double, bool>{1.0, true}));
+}
+
+TEST(EditorParameters, UnknownParametersAndNonFiniteValuesAreRefusedSilently) {
+  Fixture f;
+  EXPECT_TRUE(f.params.BeginEdit(99).Is(vst3::ErrInvalidArgument));
+  EXPECT_TRUE(f.params.EndEdit(99).Is(vst3::ErrInvalidArgument));
+  EXPECT_TRUE(f.params.PerformEdit(99, 0.5).Is(vst3::ErrInvalidArgument));
+  EXPECT_TRUE(f.params.PerformEdit(kGain, kNaN).Is(vst3::ErrInvalidArgument));
+  EXPECT_TRUE(f.params.PerformEdit(kGain, std::numeric_limits<double>::infinity()).Is(vst3::ErrInvalidArgument));
+  EXPECT_EQ(f.params.Normalized(99), (std::pair<double, bool>{0.0, false}));
+  EXPECT_TRUE(f.host.calls.empty());
+  EXPECT_EQ(f.value(kGain), 0.5);
+
+  const EditorParameters detached;
+  EXPECT_TRUE(detached.BeginEdit(kGain).Is(vst3::ErrInvalidArgument));
+  EXPECT_TRUE(detached.PerformEdit(kGain, 0.5).Is(vst3::ErrInvalidArgument));
+  EXPECT_TRUE(detached.EndEdit(kGain).Is(vst3::ErrInvalidArgument));
+  EXPECT_EQ(detached.Normalized(kGain), (std::pair<double, bool>{0.0, false}));
+}
+
+TEST(EditorParameters, WithoutAHandlerTheEditIsStillApplied) {
+  Fixture f;
+  f.wrapper->setComponentHandler(nullptr);
+  ASSERT_TRUE(f.params.BeginEdit(kMix).Ok());
+  ASSERT_TRUE(f.params.PerformEdit(kMix, 0.4).Ok());
+  EXPECT_EQ(f.value(kMix), 0.4);
+  EXPECT_TRUE(f.host.calls.empty());
+}
+
+TEST(EditorParameters, TheHostRecordsTheValueTheProcessorKeeps) {
+  Fixture f;
+  f.proc->pinMix = 0.0;
+  ASSERT_TRUE(f.params.PerformEdit(kMix, 0.8).Ok());
+  EXPECT_EQ(f.value(kMix), 0.0);
+  EXPECT_EQ(f.host.calls, (std::vector<Call>{{"performEdit", kMix, 0.0, 2}}));
+}
+
+TEST(EditorParameters, EditingTheProgramParameterSelectsAProgram) {
+  Fixture f;
+  ASSERT_TRUE(f.params.PerformEdit(kProgramParam, 2.0).Ok());
+  EXPECT_EQ(f.proc->Indices(), std::vector<int32_t>{2});
+  EXPECT_EQ(f.host.calls, (std::vector<Call>{{"performEdit", kProgramParam, 1.0, 2}}));
+
+  // While processing the program follows at the next block; the host hears the selection now.
+  ASSERT_TRUE(f.wrapper->component().setProcessing(true).Ok());
+  ASSERT_TRUE(f.params.PerformEdit(kProgramParam, 0.0).Ok());
+  EXPECT_EQ(f.value(kProgramParam), 1.0);
+  EXPECT_EQ(f.host.calls.back(), (Call{"performEdit", kProgramParam, 0.0, 2}));
+}
+
+}  // namespace
+}  // namespace pelmor::runtime
