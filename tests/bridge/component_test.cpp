@@ -165,6 +165,19 @@ TEST(Boundary, EveryEntryAnswersForAMissingComponent) {
     EXPECT_EQ(EditControllerCreateView(id, "editor"), nullptr);
     EXPECT_FALSE(HasMIDIControllerMapping(id));
     EXPECT_EQ(FactoryProgramListCount(id), 0);
+    ParameterInfo info{};
+    ProgramListInfo list{};
+    String128 text{};
+    double value = 0;
+    ParamID param = 0;
+    for (tresult r : {EditControllerSetState(id, nullptr), EditControllerGetState(id, nullptr),
+                      EditControllerGetParameterInfo(id, 0, &info), EditControllerGetParamStringByValue(id, 1, 0, text),
+                      EditControllerGetParamValueByString(id, 1, text, &value),
+                      EditControllerSetParamNormalized(id, 1, 0.5), EditControllerSetComponentState(id, nullptr),
+                      GetMIDIControllerAssignment(id, 0, 0, 7, &param), FactoryProgramListInfo(id, &list),
+                      FactoryProgramName(id, 0, 0, text)}) {
+      EXPECT_EQ(r, kResultFalse);
+    }
     ReleaseComponent(id);  // nothing to do
   }
 }

@@ -171,9 +171,19 @@ class ProgramProcessor : public TestProcessor,
     edits.push_back({id, value});
     if (id == kMix && pinMix) Parameters().Get(kMix)->SetNormalized(*pinMix);
   }
+  // What one ProcessAudio call saw.
+  struct Seen {
+    int32_t numSamples = 0;
+    double gain = 0;
+    double program = 0;
+    bool operator==(const Seen&) const = default;
+  };
   void ProcessAudio(process::Context& ctx) override {
     TestProcessor::ProcessAudio(ctx);
-    if (recordGains) gains.push_back({ctx.NumSamples(), Parameters().GetNormalized(kGain).first});
+    if (recordGains) {
+      seen.push_back({ctx.NumSamples(), Parameters().GetNormalized(kGain).first,
+                      Parameters().GetNormalized(kProgramParam).first});
+    }
   }
 
   // The indices applied so far.
@@ -188,7 +198,7 @@ class ProgramProcessor : public TestProcessor,
   std::vector<std::pair<uint32_t, double>> edits;
   std::optional<double> pinMix;
   bool recordGains = true;
-  std::vector<std::pair<int32_t, double>> gains;  // (sub-block length, Gain) per ProcessAudio
+  std::vector<Seen> seen;
   std::mutex mu;
   std::vector<Applied> applied;  // guarded by mu
 };

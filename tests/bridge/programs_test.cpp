@@ -1,0 +1,211 @@
+// Factory programs through the module's interfaces: the IUnitInfo face, the
+// program-change parameter, and selections handed to the audio thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "core/text.h"
+#include "framework/param/registry.h"
+#include "test_host.h"
+#include "vst3/fake_stream.h"
+
+namespace pelmor::testing {
+namespace {
+
+using namespace vst3;
+using Seen = ProgramProcessor::Seen;
+
+std::string text(const char16* units) { return core::TakeUTF16(units); }
+
+TEST(UnitInfo, IsOfferedOnlyWithFactoryPrograms) {
+  Instance plain(kEffectID);
+  EXPECT_EQ(plain.Face<IUnitInfo>(), nullptr);
+  Instance inst(kProgramsID);
+  IUnitInfo* u = inst.Face<IUnitInfo>();
+  ASSERT_NE(u, nullptr);
+  void* obj = nullptr;
+  ASSERT_EQ(u->vtbl->queryInterface(u, IComponent::iid.data(), &obj), kResultOk);
+  EXPECT_EQ(obj, inst.component) << "the face reaches the object it belongs to";
+  Release(static_cast<IComponent*>(obj));
+  Release(u);
+}
+
+TEST(UnitInfo, DescribesOneRootUnitWithTheProgramList) {
+  Instance inst(kProgramsID);
+  IUnitInfo* u = inst.Face<IUnitInfo>();
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->vtbl->getUnitCount(u), 1);
+  UnitInfo unit;
+  std::memset(&unit, 0x55, sizeof unit);
+  ASSERT_EQ(u->vtbl->getUnitInfo(u, 0, &unit), kResultOk);
+  EXPECT_EQ(unit.id, kRootUnitId);
+  EXPECT_EQ(unit.parentUnitId, kNoParentUnitId);
+  EXPECT_EQ(text(unit.name), "Test Programs");
+  EXPECT_EQ(unit.programListId, 3);
+  EXPECT_EQ(u->vtbl->getProgramListCount(u), 1);
+  ProgramListInfo list;
+  std::memset(&list, 0x55, sizeof list);
+  ASSERT_EQ(u->vtbl->getProgramListInfo(u, 0, &list), kResultOk);
+  EXPECT_EQ(list.id, 3);
+  EXPECT_EQ(list.programCount, 3);
+  EXPECT_EQ(text(list.name), "Test Programs");
+  String128 name{};
+  ASSERT_EQ(u->vtbl->getProgramName(u, 3, 2, name), kResultOk);
+  EXPECT_EQ(text(name), "Two");
+
+  struct Case {
+    const char* what;
+    tresult got, want;
+  };
+  const Case cases[] = {
+      {"unit 1", u->vtbl->getUnitInfo(u, 1, &unit), kInvalidArgument},
+      {"unit into null", u->vtbl->getUnitInfo(u, 0, nullptr), kInvalidArgument},
+      {"list 1", u->vtbl->getProgramListInfo(u, 1, &list), kInvalidArgument},
+      {"list into null", u->vtbl->getProgramListInfo(u, 0, nullptr), kInvalidArgument},
+      {"name of another list", u->vtbl->getProgramName(u, 0, 0, name), kResultFalse},
+      {"name past the end", u->vtbl->getProgramName(u, 3, 3, name), kResultFalse},
+      {"negative program", u->vtbl->getProgramName(u, 3, -1, name), kResultFalse},
+      {"name into null", u->vtbl->getProgramName(u, 3, 0, nullptr), kInvalidArgument},
+      {"program info", u->vtbl->getProgramInfo(u, 3, 0, "name", name), kResultFalse},
+      {"pitch names", u->vtbl->hasProgramPitchNames(u, 3, 0), kResultFalse},
+      {"pitch name", u->vtbl->getProgramPitchName(u, 3, 0, 60, name), kResultFalse},
+      {"select the root unit", u->vtbl->selectUnit(u, kRootUnitId), kResultOk},
+      {"select unit 1", u->vtbl->selectUnit(u, 1), kInvalidArgument},
+      {"unit by bus", u->vtbl->getUnitByBus(u, kAudio, kInput, 0, 0, &unit.id), kResultFalse},
+      {"program data", u->vtbl->setUnitProgramData(u, 3, 0, nullptr), kNotImplemented},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(u->vtbl->getSelectedUnit(u), kRootUnitId);
+  Release(u);
+}
+
+TEST(UnitInfo, TheProgramChangeParameterIsListedLast) {
+  Instance inst(kProgramsID);
+  IEditController* ec = inst.controller;
+  ASSERT_EQ(ec->vtbl->getParameterCount(ec), 3);
+  ParameterInfo info{};
+  ASSERT_EQ(ec->vtbl->getParameterInfo(ec, 2, &info), kResultOk);
+  EXPECT_EQ(info.id, kProgramParam);
+  EXPECT_EQ(text(info.title), "Program");
+  EXPECT_EQ(info.stepCount, 2);
+  EXPECT_EQ(info.defaultNormalizedValue, 0.5);
+  EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsProgramChange);
+  String128 s{};
+  ASSERT_EQ(ec->vtbl->getParamStringByValue(ec, kProgramParam, 0.0, s), kResultOk);
+  EXPECT_EQ(text(s), "Zero");
+}
+
+class ProgramSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inst.Start(64);
+    proc = programsPlugin->last.load();
+  }
+  tresult select(double v) { return inst.controller->vtbl->setParamNormalized(inst.controller, kProgramParam, v); }
+  double program() { return inst.controller->vtbl->getParamNormalized(inst.controller, kProgramParam); }
+  tresult process(std::vector<std::pair<int32, double>> programChanges = {}) {
+    Block b(64);
+    if (!programChanges.empty()) b.changes.Add(kProgramParam, programChanges);
+    return inst.Process(b.data);
+  }
+
+  Instance inst{kProgramsID};
+  ProgramProcessor* proc = nullptr;
+};
+
+TEST_F(ProgramSelection, AControllerSelectionWhileProcessingTakesEffectBeforeTheNextBlocksAudio) {
+  ASSERT_EQ(select(1.0), kResultOk);
+  EXPECT_TRUE(proc->Indices().empty());
+  EXPECT_EQ(program(), 0.5);
+  ASSERT_EQ(process(), kResultOk);
+  EXPECT_EQ(proc->Indices(), std::vector<int32_t>{2});
+  EXPECT_EQ(proc->seen, (std::vector<Seen>{{64, 0.2, 1.0}}));
+  EXPECT_EQ(select(std::nan("")), kResultFalse);
+}
+
+TEST_F(ProgramSelection, ProgramChangesInsideABlockApplyAtTheirOffsets) {
+  ASSERT_EQ(process({{10, 0.0}, {40, 1.0}, {50, 1.0}}), kResultOk);
+  EXPECT_EQ(proc->Indices(), (std::vector<int32_t>{0, 2})) << "the current program is not applied again";
+  EXPECT_EQ(proc->seen, (std::vector<Seen>{{10, 0.5, 0.5}, {30, 0.0, 0.0}, {10, 0.2, 1.0}, {14, 0.2, 1.0}}));
+}
+
+TEST_F(ProgramSelection, APendingSelectionOfTheProgramTheBlockSelectsIsAppliedOnceAtTheOffset) {
+  ASSERT_EQ(select(1.0), kResultOk);
+  ASSERT_EQ(process({{16, 1.0}}), kResultOk);
+  EXPECT_EQ(proc->Indices(), std::vector<int32_t>{2});
+  EXPECT_EQ(proc->seen, (std::vector<Seen>{{16, 0.5, 0.5}, {48, 0.2, 1.0}}));
+  ASSERT_EQ(process(), kResultOk);
+  EXPECT_EQ(proc->Indices(), std::vector<int32_t>{2});
+}
+
+TEST_F(ProgramSelection, APendingSelectionWaitsWhileTheBlockSelectsAnotherProgram) {
+  ASSERT_EQ(select(1.0), kResultOk);
+  ASSERT_EQ(process({{16, 0.0}}), kResultOk);
+  EXPECT_EQ(proc->Indices(), std::vector<int32_t>{0});
+  ASSERT_EQ(process(), kResultOk);
+  EXPECT_EQ(proc->Indices(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(proc->seen, (std::vector<Seen>{{16, 0.5, 0.5}, {48, 0.0, 0.0}, {64, 0.2, 1.0}}));
+}
+
+TEST_F(ProgramSelection, APendingSelectionSurvivesAStopAndIsDroppedByAStateLoad) {
+  ASSERT_EQ(select(0.0), kResultOk);
+  ASSERT_EQ(inst.audio->vtbl->setProcessing(inst.audio, 0), kResultOk);
+  EXPECT_TRUE(proc->Indices().empty());
+  ASSERT_EQ(inst.audio->vtbl->setProcessing(inst.audio, 1), kResultOk);
+  ASSERT_EQ(process(), kResultOk);
+  EXPECT_EQ(proc->Indices(), std::vector<int32_t>{0});
+
+  FakeStream saved;
+  ASSERT_EQ(inst.component->vtbl->getState(inst.component, &saved), kResultOk);
+  ASSERT_EQ(select(1.0), kResultOk);
+  saved.pos = 0;
+  ASSERT_EQ(inst.component->vtbl->setState(inst.component, &saved), kResultOk);
+  ASSERT_EQ(process(), kResultOk);
+  EXPECT_EQ(proc->Indices(), std::vector<int32_t>{0});
+  EXPECT_EQ(program(), 0.0);
+}
+
+TEST_F(ProgramSelection, SelectionsFromAnotherThreadWhileProcessingAreAppliedByTheAudioThread) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    Block b(64);
+    while (!stop.load()) {
+      inst.Process(b.data);
+      blocks.fetch_add(1);
+    }
+  });
+  const std::thread::id audioThread = audio.get_id();
+  constexpr int kSelections = 3000;
+  for (int i = 0; i < kSelections; ++i) {
+    ASSERT_EQ(select((i % 3) / 2.0), kResultOk);
+    if (i % 64 == 0) {
+      const int seenBlocks = blocks.load();
+      while (blocks.load() < seenBlocks + 1) std::this_thread::yield();
+    }
+  }
+  const int last = blocks.load();
+  while (blocks.load() < last + 2) std::this_thread::yield();
+  stop.store(true);
+  audio.join();
+
+  // The last selection won and was applied once the audio thread got to it.
+  const int32_t lastIndex = (kSelections - 1) % 3;
+  EXPECT_EQ(program(), lastIndex / 2.0);
+  const std::vector<int32_t> applied = proc->Indices();
+  ASSERT_FALSE(applied.empty());
+  EXPECT_EQ(applied.back(), lastIndex);
+  for (size_t i = 1; i < applied.size(); ++i) ASSERT_NE(applied[i], applied[i - 1]) << i;
+  for (const ProgramProcessor::Applied& a : proc->applied) ASSERT_EQ(a.thread, audioThread);
+  // Every block saw a whole program: its gain belongs to its program.
+  for (const Seen& s : proc->seen) {
+    if (s.gain != 0.5) {
+      ASSERT_EQ(s.gain, std::round(s.program * 2) / 10) << s.program;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmor::testing
