@@ -8,6 +8,7 @@ namespace {
 constexpr blockKernel kKernels[] = {
     {"sse2", pelmor::cpu::kSSE2, blockimpl::runSSE2},
     {"avx2", pelmor::cpu::kAVX2, blockimpl::runAVX2},
+    {"avx512", pelmor::cpu::kAVX512, blockimpl::runAVX512},
 };
 
 const blockKernel& pick() {

@@ -28,6 +28,7 @@ const blockKernel& bestBlockKernel();
 namespace blockimpl {
 void runSSE2(cascade& c, const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 void runAVX2(cascade& c, const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
+void runAVX512(cascade& c, const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 }  // namespace blockimpl
 
 }  // namespace auralind
