@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "auralind/cascade/block_kernels.h"
 #include "auralind/cascade/cascade.h"
+#include "core/cpu/features.h"
 #include "dsp/biquad/kernels.h"
 #include "dsp/design/shelf.h"
 #include "dsp/vecmath/vecmath.h"
@@ -59,8 +61,9 @@ void BM_Cascade(benchmark::State& state) {
 }
 BENCHMARK(BM_Cascade)->Arg(1)->Arg(8)->Arg(16);
 
-// The same through processBlock, which gives the same samples.
-void BM_CascadeBlock(benchmark::State& state) {
+// The same through processBlock, which gives the same samples, and through
+// each block kernel this machine runs (processBlock runs the best of them).
+void runCascadeBlocks(benchmark::State& state, auralind::blockFunction run) {
   auralind::cascade c;
   c.init();
   c.setRate(48000);
@@ -68,7 +71,7 @@ void BM_CascadeBlock(benchmark::State& state) {
   const std::vector<float> inL = noiseF(kBlock, 1), inR = noiseF(kBlock, 2);
   std::vector<float> outL(kBlock), outR(kBlock);
   for (auto _ : state) {
-    c.processBlock(inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
+    run(c, inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
     benchmark::ClobberMemory();
@@ -76,6 +79,11 @@ void BM_CascadeBlock(benchmark::State& state) {
   const double samples = static_cast<double>(state.iterations()) * kBlock;
   state.counters["stereo_samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
   state.counters["realtime_48k"] = benchmark::Counter(samples / 48000, benchmark::Counter::kIsRate);
+}
+
+void BM_CascadeBlock(benchmark::State& state) {
+  runCascadeBlocks(state, [](auralind::cascade& c, const float* inL, const float* inR, float* outL, float* outR,
+                             int n) { c.processBlock(inL, inR, outL, outR, n); });
 }
 BENCHMARK(BM_CascadeBlock)->Arg(1)->Arg(8)->Arg(16);
 
@@ -142,6 +150,13 @@ const struct {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const auralind::blockKernel& k : auralind::blockKernels()) {
+    if (!pelmor::cpu::Supports(k.level)) continue;
+    benchmark::RegisterBenchmark(("BM_CascadeKernel/" + std::string(k.name)).c_str(), runCascadeBlocks, k.run)
+        ->Arg(1)
+        ->Arg(8)
+        ->Arg(16);
+  }
   for (const bq::OpEntry& k : bq::Kernels().Supported()) {
     benchmark::RegisterBenchmark(("BM_Biquad/" + std::string(k.Name)).c_str(), BM_Biquad, k);
   }
