@@ -4,6 +4,8 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "tools/direct.h"
 #include "tools/support.h"
@@ -14,10 +16,9 @@ namespace {
 class AuralindBundle : public testing::Test {
  protected:
   void SetUp() override {
-    // Until the crosstalk processor is registered the bundle holds no parameters to drive.
-    if (!HasEffectWith(kAuralindBundle, "Listener Distance")) {
-      GTEST_SKIP() << "no Auralind crosstalk processor at " << kAuralindBundle << " (build the module first)";
-    }
+    // Only a build without the module skips; a module that lost its parameters fails below.
+    const std::string module = std::string(kAuralindBundle) + "/Contents/x86_64-linux/Auralind.so";
+    if (!std::filesystem::exists(module)) GTEST_SKIP() << "no Auralind module at " << module << " (build it first)";
     signal = TestSignal(2, 48000, 48000);
     WriteAudio(dir / "in.wav", signal, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   }
