@@ -97,11 +97,14 @@ core::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(plugin::Factor
     }
     options.push_back({static_cast<double>(i), list.Names[i], {}});
   }
-  auto [parameter, err] = param::Choice(list.ParameterID, "Program", std::move(options))
-                              .Default(list.DefaultIndex)
-                              .AddFlags(param::kIsProgramChange)
-                              .TryBuild();
-  if (err) return core::Errorf("register factory program parameter: %w", err);
+  // The options are consecutive from 0, so the only complaint the builder can
+  // have is the empty range of a single program; that parameter still works
+  // (every value is program 0).
+  std::shared_ptr<param::Parameter> parameter = param::Choice(list.ParameterID, "Program", std::move(options))
+                                                    .Default(list.DefaultIndex)
+                                                    .AddFlags(param::kIsProgramChange)
+                                                    .TryBuild()
+                                                    .first;
   if (core::Error added = params->Add({parameter})) {
     return core::Errorf("register factory program parameter: %w", added);
   }

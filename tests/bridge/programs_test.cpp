@@ -32,6 +32,16 @@ TEST(UnitInfo, IsOfferedOnlyWithFactoryPrograms) {
   Release(u);
 }
 
+TEST(UnitInfo, AnInvalidProgramListCreatesNoInstance) {
+  IPluginFactory* f = GetPluginFactory();
+  void* obj = reinterpret_cast<void*>(0x1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(f->vtbl->createInstance(f, ClassID(kBadProgramsID).data(), IComponent::iid.data(), &obj), kNoInterface);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "pelmor: invalid factory program list: invalid argument\n");
+  EXPECT_EQ(obj, nullptr);
+  Release(f);
+}
+
 TEST(UnitInfo, DescribesOneRootUnitWithTheProgramList) {
   Instance inst(kProgramsID);
   IUnitInfo* u = inst.Face<IUnitInfo>();

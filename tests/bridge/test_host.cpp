@@ -15,6 +15,7 @@ const char* const kUtf8NameID = "dev.pelmor.test.utf8";
 const char* const kProgramsID = "dev.pelmor.test.programs";
 const char* const kMappingID = "dev.pelmor.test.mapping";
 const char* const kEditorStateID = "dev.pelmor.test.editorstate";
+const char* const kBadProgramsID = "dev.pelmor.test.badprograms";
 
 TestPlugin<TestProcessor>* effectPlugin;
 TestPlugin<ObservedProcessor>* observedPlugin;
@@ -63,6 +64,12 @@ void pelmor::runtime::ProductStartup() {
           {effect, observed, notes, latency,
            std::make_shared<TestPlugin<TestProcessor>>(kLongNameID, std::string(64, 'n')),
            std::make_shared<TestPlugin<TestProcessor>>(kUtf8NameID, std::string(62, 'u') + "\xC3\xA9"), programs,
-           mapping, editorState}}
+           mapping, editorState,
+           std::make_shared<TestPlugin<ProgramProcessor>>(kBadProgramsID, "Bad Programs",
+                                                          [] {
+                                                            auto p = std::make_unique<ProgramProcessor>();
+                                                            p->list.DefaultIndex = 5;
+                                                            return p;
+                                                          })}}
       .MustRegister();
 }

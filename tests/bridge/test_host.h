@@ -32,6 +32,7 @@ extern TestPlugin<TestProcessor>* notesPlugin;
 extern const char* const kProgramsID;     // ProgramProcessor
 extern const char* const kMappingID;      // MappingProcessor
 extern const char* const kEditorStateID;  // EditorStateProcessor
+extern const char* const kBadProgramsID;  // ProgramProcessor whose default program does not exist
 extern TestPlugin<LatencyProcessor>* latencyPlugin;
 extern TestPlugin<ProgramProcessor>* programsPlugin;
 extern TestPlugin<MappingProcessor>* mappingPlugin;

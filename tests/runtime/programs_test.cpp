@@ -90,6 +90,19 @@ TEST(FactoryPrograms, TheProgramParameterIsAListOfTheProgramNamesAtTheDefault) {
   EXPECT_EQ(f.programs().selection(), 0);
 }
 
+TEST(FactoryPrograms, ASingleProgramListWorks) {
+  ProgramProcessor p;
+  p.list.Names = {"Only"};
+  p.list.DefaultIndex = 0;
+  core::Result<std::unique_ptr<factoryPrograms>> r = newFactoryPrograms(p, p.GetParameters());
+  ASSERT_TRUE(r.Ok()) << r.Err().Text();
+  factoryPrograms& programs = **r;
+  EXPECT_EQ(programs.parameter().FormatValue(0.7), "Only");
+  EXPECT_EQ(programs.index(1.0), (std::pair<int32_t, bool>{0, true}));
+  ASSERT_TRUE(programs.selectFromController(1.0).Ok());
+  EXPECT_TRUE(p.applied.empty()) << "the only program is always the current one";
+}
+
 TEST(FactoryPrograms, MapsNormalizedValuesToProgramIndices) {
   Fixture f;
   const std::pair<double, int32_t> table[] = {{0.0, 0}, {0.24, 0}, {0.26, 1}, {0.5, 1}, {0.76, 2}, {1.0, 2},
