@@ -5,6 +5,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "core/cpu/features.h"
 
 namespace auralind {
+
+// Test failures name the kernel.
+static void PrintTo(const blockKernel& k, std::ostream* os) { *os << k.name; }
+
 namespace {
 
 std::vector<float> noise(size_t n, uint32_t seed) {
@@ -90,8 +95,9 @@ void setDelay(cascade& c, double samples) {
   }
 }
 
-// Chunk edges (64, 128), tiny blocks and long ones.
-const std::vector<int> kBlocks = {1, 2, 3, 5, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 1000, 4};
+// Blocks taken sample by sample (1, 2) and by groups, one chunk or several
+// of equal length (257, 769), tiny ones and long ones.
+const std::vector<int> kBlocks = {1, 2, 3, 5, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1000, 4, 769};
 
 class BlockKernel : public ::testing::TestWithParam<blockKernel> {
  protected:
