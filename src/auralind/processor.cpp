@@ -162,11 +162,9 @@ void processor::ProcessAudio(process::Context& ctx) {
     if (inR.data() != outR.data()) std::memmove(outR.data(), inR.data(), n * sizeof(float));
     return;
   }
-  for (size_t i = 0; i < n; ++i) {
-    const stereoSample s = network_.process(inL[i], inR[i]);
-    outL[i] = s.left;
-    outR[i] = s.right;
-  }
+  // Equal, sample for sample, to running network_.process over the block;
+  // outputs may be the input buffers.
+  network_.processBlock(inL.data(), inR.data(), outL.data(), outR.data(), static_cast<int>(n));
 }
 
 }  // namespace auralind
