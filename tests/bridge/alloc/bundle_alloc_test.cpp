@@ -9,7 +9,7 @@
 
 #include "bridge/host/instance.h"
 #include "bridge/host/module.h"
-#include "counting_new.h"
+#include "support/allocation_meter.h"
 #include "vst3/fake_stream.h"
 
 namespace pelmor::testing {
@@ -38,9 +38,9 @@ TEST(BundleAllocations, AutomatingEveryParameterAndSwitchingProgramsAllocatesNot
   // The meter sees the module's own allocations: a state save makes some.
   FakeStream state;
   state.data.reserve(1024);
-  StartCountingAllocations();
+  AllocationMeter stateMeter;
   ASSERT_EQ(inst.component->vtbl->getState(inst.component, &state), kResultOk);
-  ASSERT_GT(StopCountingAllocations(), 0u);
+  ASSERT_GT(stateMeter.Stop().count, 0u);
   inst.Start(256, 48000);
 
   std::vector<std::unique_ptr<Block>> blocks;
@@ -62,14 +62,14 @@ TEST(BundleAllocations, AutomatingEveryParameterAndSwitchingProgramsAllocatesNot
   }
   ASSERT_EQ(inst.Process(blocks[0]->data), kResultOk);  // warm-up
 
-  StartCountingAllocations();
+  AllocationMeter processMeter;
   tresult worst = kResultOk;
   for (int i = 0; i < 2000; ++i) {
     // A selection from the controller, handed to the next block.
     if (i % 17 == 0) inst.controller->vtbl->setParamNormalized(inst.controller, kProgram, (i / 17) % 2);
     worst = std::max(worst, inst.Process(blocks[static_cast<size_t>(i) % blocks.size()]->data));
   }
-  const size_t allocated = StopCountingAllocations();
+  const size_t allocated = processMeter.Stop().count;
   EXPECT_EQ(worst, kResultOk);
   EXPECT_EQ(allocated, 0u);
   EXPECT_NE(blocks[1]->out[0], blocks[1]->in[0]) << "the cascade ran";

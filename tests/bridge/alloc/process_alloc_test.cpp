@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "counting_new.h"
+#include "support/allocation_meter.h"
 #include "test_host.h"
 
 namespace pelmor::testing {
@@ -9,9 +9,9 @@ namespace {
 using namespace vst3;
 
 TEST(ProcessAllocations, TheCounterSeesAllocations) {
-  StartCountingAllocations();
+  AllocationMeter meter;
   auto v = std::make_unique<std::vector<int>>(100);
-  EXPECT_EQ(StopCountingAllocations(), 2u);
+  EXPECT_EQ(meter.Stop().count, 2u);
 }
 
 // Many automated blocks with notes in and out, cut into sub-blocks, through
@@ -43,14 +43,14 @@ TEST(ProcessAllocations, AutomatedBlocksAllocateNothing) {
   }
   ASSERT_EQ(inst.Process(blocks[0]->data), kResultOk);  // warm-up
 
-  StartCountingAllocations();
+  AllocationMeter blocksMeter;
   tresult worst = kResultOk;
   for (int i = 0; i < 2000; ++i) {
     Block& b = *blocks[static_cast<size_t>(i) % blocks.size()];
     if (b.outEvents.events.size() > 3000) b.outEvents.events.clear();
     worst = std::max(worst, inst.Process(b.data));
   }
-  const size_t allocated = StopCountingAllocations();
+  const size_t allocated = blocksMeter.Stop().count;
   EXPECT_EQ(worst, kResultOk);
   EXPECT_EQ(allocated, 0u);
   EXPECT_FALSE(blocks[1]->outEvents.events.empty()) << "notes were forwarded";
