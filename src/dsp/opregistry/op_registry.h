@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -91,5 +92,19 @@ class OpRegistry {
   bool sorted_ = false;
   std::vector<size_t> byPriority_;
 };
+
+// The process-wide registry of one kernel family (one per Entry type),
+// holding `builtins` from the first call on. A family's accessor passes the
+// same list every time and is also called from a namespace-scope initialiser,
+// so the built-ins are registered at load.
+template <class Entry>
+OpRegistry<Entry>& BuiltinRegistry(std::initializer_list<Entry> builtins) {
+  static OpRegistry<Entry> registry;
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    for (const Entry& e : builtins) registry.Register(e);
+  });
+  return registry;
+}
 
 }  // namespace pelmor::dsp::opregistry

@@ -1,28 +1,13 @@
 #include "dsp/vecmath/vecmath.h"
 
 namespace pelmor::dsp::vecmath {
-namespace {
-
-OpRegistry& registry() {
-  static OpRegistry reg;
-  return reg;
-}
-
-bool registerBuiltins() {
-  registry().Register(genericEntry());
-  registry().Register(sse2Entry());
-  registry().Register(avx2Entry());
-  return true;
-}
-
-// Runs at load, since Registry() lives in this file.
-const bool registered = registerBuiltins();
-
-}  // namespace
 
 OpRegistry& Registry() {
-  (void)registered;
-  return registry();
+  return opregistry::BuiltinRegistry<OpEntry>({genericEntry(), sse2Entry(), avx2Entry()});
 }
+
+namespace {
+const bool registeredAtLoad = (Registry(), true);
+}  // namespace
 
 }  // namespace pelmor::dsp::vecmath
