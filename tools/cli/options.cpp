@@ -34,11 +34,11 @@ constexpr std::string_view kUsage =
     "  --plugin PATH       the Auralind.vst3 bundle (or its .so) to load\n";
 
 // Options that take a value, and which commands accept them.
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;
   bool render, info, demo;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr OptionDef kOptions[] = {
     {"--set", true, false, false},        {"--program", true, false, false},
     {"--load-state", true, false, false}, {"--save-state", true, false, false},
     {"--automation", true, false, false}, {"--block", true, false, true},
@@ -56,7 +56,7 @@ std::string_view CommandName(Command c) {
   }
 }
 
-bool Accepts(const OptionSpec& o, Command c) {
+bool Accepts(const OptionDef& o, Command c) {
   return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo);
 }
 
@@ -127,12 +127,12 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
       value = a.substr(eq + 1);
       hasValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : kOptions) {
-      if (s.name == name) spec = &s;
+    const OptionDef* def = nullptr;
+    for (const OptionDef& s : kOptions) {
+      if (s.name == name) def = &s;
     }
-    if (spec == nullptr) return Usage("unknown option %q; run 'auralind help'", name);
-    if (!Accepts(*spec, o.command)) return Usage("%s does not take %s", CommandName(o.command), name);
+    if (def == nullptr) return Usage("unknown option %q; run 'auralind help'", name);
+    if (!Accepts(*def, o.command)) return Usage("%s does not take %s", CommandName(o.command), name);
     if (!hasValue) {
       if (i + 1 >= args.size()) return Usage("%s needs a value", name);
       value = args[++i];
