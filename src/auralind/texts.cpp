@@ -2,29 +2,13 @@
 
 #include "auralind/rounding.h"
 #include "core/format.h"
+#include "core/text.h"
 #include "framework/param/number.h"
-#include "framework/param/text.h"
 
 namespace auralind {
 
 namespace core = pelmor::core;
 namespace param = pelmor::param;
-
-namespace {
-
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool endsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-}  // namespace
 
 std::string formatDistance(double centimetres) {
   if (centimetres >= 100) return core::FormatPrecision(roundHalfEven(centimetres) / 100, 3) + " m";
@@ -32,11 +16,11 @@ std::string formatDistance(double centimetres) {
 }
 
 core::Result<double> parseDistance(std::string_view text) {
-  const std::string lower = asciiLower(param::TrimSpace(text));
+  const std::string lower = core::AsciiLower(core::TrimSpace(text));
   std::string_view s = lower;
-  if (endsWith(s, "cm")) return param::ParseFloat(param::TrimSpace(s.substr(0, s.size() - 2)));
-  if (endsWith(s, "m")) {
-    core::Result<double> metres = param::ParseFloat(param::TrimSpace(s.substr(0, s.size() - 1)));
+  if (s.ends_with("cm")) return param::ParseFloat(core::TrimSpace(s.substr(0, s.size() - 2)));
+  if (s.ends_with("m")) {
+    core::Result<double> metres = param::ParseFloat(core::TrimSpace(s.substr(0, s.size() - 1)));
     if (!metres) return metres;
     return *metres * 100;
   }

@@ -29,4 +29,14 @@ void AppendUTF8(std::string& out, char32_t cp);
 // and advance by one.
 char32_t DecodeUTF8(std::string_view s, size_t& pos);
 
+// `s` without leading and trailing Unicode white space.
+std::string_view TrimSpace(std::string_view s);
+
+// True when the two UTF-8 texts are equal under simple case folding
+// (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters).
+bool EqualFold(std::string_view a, std::string_view b);
+
+// `s` with ASCII letters in lower case; other bytes unchanged.
+std::string AsciiLower(std::string_view s);
+
 }  // namespace pelmor::core

@@ -12,10 +12,6 @@
 namespace pelmor::programbank {
 namespace {
 
-double Clamp01(double v) {
-  if (!(v > 0)) return 0;
-  return v < 1 ? v : 1;
-}
 
 }  // namespace
 
@@ -52,7 +48,7 @@ Bank::Bank(std::vector<std::shared_ptr<param::Parameter>> controls, int32_t coun
   for (int32_t p = 0; p < count; ++p) {
     for (size_t c = 0; c < n; ++c) {
       const double v = defaults ? defaults(p, static_cast<int32_t>(c)) : 0;
-      slots->values[static_cast<size_t>(p) * n + c].Store(Clamp01(v));
+      slots->values[static_cast<size_t>(p) * n + c].Store(param::ClampNormalized(v));
     }
   }
   slots_.store(slots.release());

@@ -78,5 +78,31 @@ TEST(UTF16, RoundTripsAndReplacesInvalidInput) {
   EXPECT_EQ(TakeUTF16(nullptr), "");
 }
 
+TEST(TextMatching, TrimsUnicodeSpaceAndFoldsCase) {
+  struct Trim {
+    std::string in, want;
+  };
+  const Trim trims[] = {
+      {"  1.5 m\t\n", "1.5 m"}, {"\xc2\xa0" "a b" "\xe3\x80\x80", "a b"}, {"   ", ""}, {"", ""}, {"\xff ", "\xff"},
+  };
+  for (const Trim& c : trims) EXPECT_EQ(TrimSpace(c.in), c.want) << c.in;
+
+  struct Fold {
+    std::string a, b;
+    bool equal;
+  };
+  const Fold folds[] = {
+      {"Listener Distance", "listener DISTANCE", true},
+      {"\xc3\x84rger", "\xc3\xa4RGER", true},                   // Latin-1
+      {"\xce\xa3\xce\xa4", "\xcf\x83\xcf\x84", true},          // Greek
+      {"\xd0\x91", "\xd0\xb1", true},                          // Cyrillic
+      {"Bypass", "Bypas", false},
+      {"a", "b", false},
+  };
+  for (const Fold& c : folds) EXPECT_EQ(EqualFold(c.a, c.b), c.equal) << c.a << " / " << c.b;
+
+  EXPECT_EQ(AsciiLower("1.5 KHz \xc3\x84"), "1.5 khz \xc3\x84");
+}
+
 }  // namespace
 }  // namespace pelmor::core

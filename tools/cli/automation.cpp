@@ -4,29 +4,21 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "tools/common/fail.h"
-#include "tools/common/text.h"
 
 namespace pelmor::cli {
-namespace {
-
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-}  // namespace
-
 int64_t AutomationTime::ToSample(double sampleRate) const {
   if (unit == Unit::Samples) return samples;
   return static_cast<int64_t>(std::llround(seconds * sampleRate));
 }
 
 core::Result<AutomationTime> ParseTime(std::string_view token) {
-  const std::string lower = tools::Lower(tools::Trim(token));
+  const std::string lower = core::AsciiLower(core::TrimSpace(token));
   std::string_view t = lower;
   AutomationTime time;
   const auto bad = [&] { return tools::Fail(ErrAutomation, "bad time %q (use seconds, ms or smp)", token); };
-  if (EndsWith(t, "smp")) {
+  if (t.ends_with("smp")) {
     t.remove_suffix(3);
     int64_t n = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
@@ -36,10 +28,10 @@ core::Result<AutomationTime> ParseTime(std::string_view token) {
     return time;
   }
   double scale = 1.0;
-  if (EndsWith(t, "ms")) {
+  if (t.ends_with("ms")) {
     t.remove_suffix(2);
     scale = 0.001;
-  } else if (EndsWith(t, "s")) {
+  } else if (t.ends_with("s")) {
     t.remove_suffix(1);
   }
   double v = 0;
@@ -57,7 +49,7 @@ core::Result<std::vector<AutomationLine>> ParseAutomation(std::string_view text,
     std::string_view raw = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++number;
-    std::string_view line = tools::Trim(raw);
+    std::string_view line = core::TrimSpace(raw);
     if (line.empty() || line.front() == '#') continue;
     const auto fail = [&](std::string_view why) {
       return tools::Fail(ErrAutomation, "%s line %d: %s: %q", source, number, why, line);
@@ -68,20 +60,20 @@ core::Result<std::vector<AutomationLine>> ParseAutomation(std::string_view text,
     if (cut == std::string_view::npos) return fail("expected TIME NAME=TEXT");
     core::Result<AutomationTime> time = ParseTime(line.substr(0, cut));
     if (!time) return tools::Fail(ErrAutomation, "%s line %d: %v", source, number, time.Err());
-    std::string_view rest = tools::Trim(line.substr(cut));
+    std::string_view rest = core::TrimSpace(line.substr(cut));
     std::string_view name;
     std::string_view value;
     if (!rest.empty() && rest.front() == ',') {
       rest = rest.substr(1);
       const size_t comma = rest.find(',');
       if (comma == std::string_view::npos) return fail("expected TIME, NAME, TEXT");
-      name = tools::Trim(rest.substr(0, comma));
-      value = tools::Trim(rest.substr(comma + 1));
+      name = core::TrimSpace(rest.substr(0, comma));
+      value = core::TrimSpace(rest.substr(comma + 1));
     } else {
       const size_t eq = rest.find('=');
       if (eq == std::string_view::npos) return fail("expected TIME NAME=TEXT");
-      name = tools::Trim(rest.substr(0, eq));
-      value = tools::Trim(rest.substr(eq + 1));
+      name = core::TrimSpace(rest.substr(0, eq));
+      value = core::TrimSpace(rest.substr(eq + 1));
     }
     if (name.empty()) return fail("missing parameter name");
     if (value.empty()) return fail("missing value");

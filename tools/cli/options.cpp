@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "tools/common/fail.h"
-#include "tools/common/text.h"
 
 namespace pelmor::cli {
 namespace {
@@ -76,7 +76,7 @@ std::string_view UsageText() { return kUsage; }
 core::Result<Setting> ParseSetting(std::string_view text) {
   const size_t eq = text.find('=');
   if (eq == std::string_view::npos) return Usage("--set needs NAME=TEXT, got %q", text);
-  Setting s{std::string(tools::Trim(text.substr(0, eq))), std::string(tools::Trim(text.substr(eq + 1)))};
+  Setting s{std::string(core::TrimSpace(text.substr(0, eq))), std::string(core::TrimSpace(text.substr(eq + 1)))};
   if (s.parameter.empty()) return Usage("--set needs a parameter name before '=', got %q", text);
   return s;
 }

@@ -6,8 +6,6 @@
 
 namespace pelmor::tools {
 
-std::string_view Trim(std::string_view s);
-std::string Lower(std::string_view s);
 // True for a non-empty run of decimal digits.
 bool IsDigits(std::string_view s);
 

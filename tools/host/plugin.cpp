@@ -156,7 +156,7 @@ void Plugin::ReadPrograms() {
 }
 
 core::Result<Parameter> Plugin::FindParameter(std::string_view nameOrId) const {
-  const std::string_view key = tools::Trim(nameOrId);
+  const std::string_view key = core::TrimSpace(nameOrId);
   if (tools::IsDigits(key)) {
     vst3::ParamID id = 0;
     const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), id);
@@ -166,12 +166,11 @@ core::Result<Parameter> Plugin::FindParameter(std::string_view nameOrId) const {
       }
     }
   } else {
-    const std::string lower = tools::Lower(key);
     for (const Parameter& p : params_) {
-      if (tools::Lower(p.title) == lower) return p;
+      if (core::EqualFold(p.title, key)) return p;
     }
     for (const Parameter& p : params_) {
-      if (!p.shortTitle.empty() && tools::Lower(p.shortTitle) == lower) return p;
+      if (!p.shortTitle.empty() && core::EqualFold(p.shortTitle, key)) return p;
     }
   }
   return tools::Fail(ErrUnknownParameter, "unknown parameter %q ('auralind info' lists them)", key);
@@ -179,10 +178,10 @@ core::Result<Parameter> Plugin::FindParameter(std::string_view nameOrId) const {
 
 core::Result<double> Plugin::ParseValue(const Parameter& p, std::string_view text) const {
   vst3::String128 buf{};
-  core::PutUTF16(tools::Trim(text), buf);
+  core::PutUTF16(core::TrimSpace(text), buf);
   double v = 0;
   if (controller_->vtbl->getParamValueByString(controller_, p.id, buf, &v) != vst3::kResultOk || !std::isfinite(v)) {
-    return tools::Fail(ErrBadValue, "%q is not a value of %q", tools::Trim(text), p.title);
+    return tools::Fail(ErrBadValue, "%q is not a value of %q", core::TrimSpace(text), p.title);
   }
   return std::clamp(v, 0.0, 1.0);
 }
@@ -229,11 +228,10 @@ core::Result<ProgramChoice> Plugin::FindProgram(std::string_view nameOrNumber) c
       }
     }
   }
-  const std::string_view key = tools::Trim(nameOrNumber);
+  const std::string_view key = core::TrimSpace(nameOrNumber);
   int32_t index = -1;
-  const std::string lower = tools::Lower(key);
   for (size_t i = 0; i < list->programs.size() && index < 0; ++i) {
-    if (tools::Lower(list->programs[i]) == lower) index = static_cast<int32_t>(i);
+    if (core::EqualFold(list->programs[i], key)) index = static_cast<int32_t>(i);
   }
   if (index < 0 && tools::IsDigits(key)) {
     int32_t k = -1;

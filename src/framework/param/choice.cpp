@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "framework/param/errors.h"
-#include "framework/param/text.h"
 
 namespace pelmor::param {
 
@@ -27,11 +27,11 @@ FormatFunc ChoiceFormatter(std::vector<ChoiceOption> options) {
 ParseFunc ChoiceParser(std::vector<ChoiceOption> options) {
   auto shared = std::make_shared<const std::vector<ChoiceOption>>(std::move(options));
   return [shared](std::string_view text) -> core::Result<double> {
-    const std::string_view trimmed = TrimSpace(text);
+    const std::string_view trimmed = core::TrimSpace(text);
     for (const ChoiceOption& o : *shared) {
-      if (EqualFold(text, o.Name)) return o.Value;
+      if (core::EqualFold(text, o.Name)) return o.Value;
       for (const std::string& alias : o.Aliases) {
-        if (EqualFold(trimmed, alias)) return o.Value;
+        if (core::EqualFold(trimmed, alias)) return o.Value;
       }
     }
     return core::Errorf("%w: %s", core::Error(ErrUnknownOption), text);

@@ -1,7 +1,7 @@
 #include "framework/param/frequency.h"
 
+#include "core/text.h"
 #include "framework/param/number.h"
-#include "framework/param/text.h"
 
 namespace pelmor::param {
 namespace {
@@ -14,14 +14,14 @@ std::string_view TrimSuffix(std::string_view s, std::string_view suffix) {
 }  // namespace
 
 core::Result<double> FrequencyParser(std::string_view text) {
-  std::string_view s = TrimSpace(text);
+  std::string_view s = core::TrimSpace(text);
   if (s.ends_with("kHz") || s.ends_with("khz")) {
-    s = TrimSpace(TrimSuffix(TrimSuffix(s, "kHz"), "khz"));
+    s = core::TrimSpace(TrimSuffix(TrimSuffix(s, "kHz"), "khz"));
     core::Result<double> v = ParseFloat(s);
     if (!v.Ok()) return v.Err();
     return *v * 1000;
   }
-  return ParseFloat(TrimSpace(TrimSuffix(TrimSuffix(s, "Hz"), "hz")));
+  return ParseFloat(core::TrimSpace(TrimSuffix(TrimSuffix(s, "Hz"), "hz")));
 }
 
 }  // namespace pelmor::param

@@ -12,39 +12,38 @@ namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();  // 2.220446049250313e-16
 
-// Clamps to [0, 1]; NaN gives 0.
-double Clamp01(double v) {
+}  // namespace
+
+double ClampNormalized(double v) {
   if (!(v > 0)) return 0;
   return v < 1 ? v : 1;
 }
 
-}  // namespace
-
 double Parameter::Normalize(double plain) const {
   if (std::isnan(plain)) return 0;
-  if (StepCount > 0) return Clamp01((plain - Min) / StepCount);
+  if (StepCount > 0) return ClampNormalized((plain - Min) / StepCount);
   if (!(Max > Min)) return 0;
-  const double u = Clamp01((plain - Min) / (Max - Min));
+  const double u = ClampNormalized((plain - Min) / (Max - Min));
   if (logarithmicFactor_ > kEpsilon && u > 0 && u < 1) {
-    return Clamp01(std::log1p(u * logarithmicFactor_) / logarithmicScale_);
+    return ClampNormalized(std::log1p(u * logarithmicFactor_) / logarithmicScale_);
   }
   return u;
 }
 
 double Parameter::Denormalize(double normalized) const {
-  const double n = Clamp01(normalized);
+  const double n = ClampNormalized(normalized);
   if (StepCount > 0) return Min + std::round(n * StepCount);
   if (!(logarithmicFactor_ > 0)) return Min + n * (Max - Min);
   if (n == 0) return Min;
   if (n == 1) return Max;
   double v = n;
-  if (logarithmicFactor_ > kEpsilon) v = Clamp01(std::expm1(n * logarithmicScale_) / logarithmicFactor_);
+  if (logarithmicFactor_ > kEpsilon) v = ClampNormalized(std::expm1(n * logarithmicScale_) / logarithmicFactor_);
   return std::min(Min + v * (Max - Min), Max);
 }
 
 void Parameter::SetNormalized(double value) {
   if (!std::isfinite(value)) return;
-  const double v = Clamp01(value);
+  const double v = ClampNormalized(value);
   value_.Exchange(v);
   if (smoother_) smoother_->SetTarget(Denormalize(v));
 }

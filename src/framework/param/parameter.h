@@ -28,6 +28,9 @@ using ParseFunc = std::function<core::Result<double>(std::string_view text)>;
 
 class Builder;
 
+// Clamps a normalised value to [0, 1]; NaN gives 0.
+double ClampNormalized(double v);
+
 // Made once through a Builder; afterwards only the value changes, and every
 // other field may be read from any thread.
 class Parameter {
