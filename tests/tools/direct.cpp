@@ -9,14 +9,6 @@
 
 namespace pelmor::tools_test {
 
-bool HasEffectWith(const std::string& bundle, const std::string& parameter) {
-  if (!FileExists(host::BundleLibrary(bundle))) return false;
-  core::Result<std::shared_ptr<host::Module>> m = host::Module::Load(bundle);
-  if (!m.Ok() || !(*m)->EffectClass().Ok()) return false;
-  core::Result<std::unique_ptr<host::Plugin>> p = host::Plugin::Create(*m, *(*m)->EffectClass());
-  return p.Ok() && (*p)->FindParameter(parameter).Ok();
-}
-
 Audio ProcessDirect(const std::string& bundle, const Audio& input, int block,
                     const std::vector<std::pair<std::string, std::string>>& settings) {
   Audio out;

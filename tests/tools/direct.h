@@ -17,8 +17,4 @@ namespace pelmor::tools_test {
 Audio ProcessDirect(const std::string& bundle, const Audio& input, int block,
                     const std::vector<std::pair<std::string, std::string>>& settings = {});
 
-// True when `bundle` holds a loadable module whose effect class has a
-// parameter called `parameter`.
-bool HasEffectWith(const std::string& bundle, const std::string& parameter);
-
 }  // namespace pelmor::tools_test
