@@ -177,6 +177,7 @@ core::Error componentImpl::setupProcessing(const vst3::ProcessSetup* setup) {
                  {setup->maxSamplesPerBlock, setup->processMode, setup->symbolicSampleSize},
                  setup->sampleRate});
   std::lock_guard lock(mu_);
+  if (active_ || isProcessing()) return ErrSetupWhileActive;
   sampleRate_.store(setup->sampleRate, std::memory_order_release);
   if (setup->maxSamplesPerBlock > 0) maxBlockSize_ = setup->maxSamplesPerBlock;
   if (!processor_) return ErrNoProcessor;

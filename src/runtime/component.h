@@ -31,6 +31,9 @@ inline constexpr int32_t kDefaultOutputEvents = 128;
 
 inline constexpr core::ErrorKind ErrNoProcessor{"component has no processor"};
 inline constexpr core::ErrorKind ErrNoRegistry{"processor has no parameter registry"};
+// setupProcessing rebuilds what `process` uses, so it is refused while the
+// component is active or processing.
+inline constexpr core::ErrorKind ErrSetupWhileActive{"setup processing: component is active"};
 
 // The VST3 speaker arrangement of a bus with n channels.
 vst3::SpeakerArrangement ArrangementForChannels(int32_t n);

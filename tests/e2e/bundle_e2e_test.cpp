@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/host/instance.h"
@@ -368,6 +370,45 @@ TEST_F(Auralind, SelectingTavrinsSpaceShowsItsValues) {
   ASSERT_EQ(inst->Process(b.data), kResultOk);
   EXPECT_EQ(display(kProgram), "Default");
   EXPECT_EQ(display(kListener), "1 m");
+}
+
+TEST_F(Auralind, SetupWhileProcessingIsRefusedAndTheAudioGoesOn) {
+  inst->Start(256, 48000);
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  bool finite = true;
+  std::thread audio([&] {
+    Block b(256);
+    for (int i = 0; !stop.load(); ++i) {
+      // Moving distances make every block derive new cascade delays.
+      b.changes.queues.clear();
+      b.changes.Add(kListener, {{0, (i % 50) / 50.0}, {128, ((i + 25) % 50) / 50.0}});
+      inst->Process(b.data);
+      for (const auto& ch : b.out) {
+        finite = finite && std::all_of(ch.begin(), ch.end(), [](float x) { return std::isfinite(x); });
+      }
+      blocks.fetch_add(1);
+    }
+  });
+  int refused = 0;
+  for (int i = 0; i < 200; ++i) {
+    ProcessSetup setup{kRealtime, kSample32, 64 << (i % 6), i % 2 == 0 ? 44100.0 : 96000.0};
+    refused += inst->audio->vtbl->setupProcessing(inst->audio, &setup) == kResultFalse;
+    if (i % 20 == 0) {
+      const int seen = blocks.load();
+      while (blocks.load() < seen + 1) std::this_thread::yield();
+    }
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_EQ(refused, 200);
+  EXPECT_TRUE(finite);
+
+  // Stopped and deactivated, the same setup is taken.
+  ASSERT_EQ(inst->audio->vtbl->setProcessing(inst->audio, 0), kResultOk);
+  ASSERT_EQ(inst->component->vtbl->setActive(inst->component, 0), kResultOk);
+  ProcessSetup setup{kRealtime, kSample32, 1024, 96000};
+  EXPECT_EQ(inst->audio->vtbl->setupProcessing(inst->audio, &setup), kResultOk);
 }
 
 }  // namespace

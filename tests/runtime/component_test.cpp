@@ -76,6 +76,37 @@ TEST(Component, FailedSetupKeepsThePreviousContext) {
   EXPECT_EQ(f.c->maxBlockSize(), 256);
 }
 
+TEST(Component, SetupIsRefusedWhileActiveOrProcessing) {
+  struct Case {
+    const char* what;
+    bool active, processing;
+  };
+  const Case cases[] = {{"active", true, false}, {"active and processing", true, true},
+                        {"processing without activation", false, true}};
+  for (const Case& k : cases) {
+    Fixture f;
+    vst3::ProcessSetup first = setup(256, 44100);
+    ASSERT_TRUE(f.c->setupProcessing(&first).Ok()) << k.what;
+    process::Context* before = f.c->context();
+    ASSERT_TRUE(f.c->setActive(k.active).Ok()) << k.what;
+    ASSERT_TRUE(f.c->setProcessing(k.processing).Ok()) << k.what;
+    vst3::ProcessSetup again = setup(1024, 96000);
+    const core::Error err = f.c->setupProcessing(&again);
+    EXPECT_TRUE(err.Is(ErrSetupWhileActive)) << k.what;
+    EXPECT_EQ(err.Text(), "setup processing: component is active") << k.what;
+    EXPECT_EQ(f.c->context(), before) << k.what;
+    EXPECT_EQ(f.c->sampleRate(), 44100.0) << k.what;
+    EXPECT_EQ(f.c->maxBlockSize(), 256) << k.what;
+    EXPECT_EQ(f.proc->initializedWith.size(), 1u) << k.what << ": the processor is left alone";
+
+    // Stopped and deactivated, the host may set up again.
+    ASSERT_TRUE(f.c->setProcessing(false).Ok()) << k.what;
+    ASSERT_TRUE(f.c->setActive(false).Ok()) << k.what;
+    ASSERT_TRUE(f.c->setupProcessing(&again).Ok()) << k.what;
+    EXPECT_EQ(f.c->context()->WorkBuffer().size(), 1024u) << k.what;
+  }
+}
+
 TEST(Component, AnswersBusQueries) {
   Fixture f(testing::NoteBuses());
   ASSERT_TRUE(f.c->initialize().Ok());
