@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/format.h"
 #include "core/text.h"
@@ -12,6 +13,7 @@
 namespace pelmor::runtime {
 
 using plugin::HostCall;
+using process::Channel;
 
 vst3::SpeakerArrangement ArrangementForChannels(int32_t n) {
   switch (n) {
@@ -178,24 +180,37 @@ core::Error componentImpl::setupProcessing(const vst3::ProcessSetup* setup) {
                  setup->sampleRate});
   std::lock_guard lock(mu_);
   if (active_ || isProcessing()) return ErrSetupWhileActive;
+  if (setup->maxSamplesPerBlock > kMaxBlockSize) {
+    return core::Error::WithText(core::Format("setup processing: block size %d exceeds the maximum of %d samples",
+                                              setup->maxSamplesPerBlock, kMaxBlockSize),
+                                 {}, &ErrBlockSizeTooLarge);
+  }
   sampleRate_.store(setup->sampleRate, std::memory_order_release);
   if (setup->maxSamplesPerBlock > 0) maxBlockSize_ = setup->maxSamplesPerBlock;
   if (!processor_) return ErrNoProcessor;
-  if (core::Error err = processor_->Initialize(setup->sampleRate, maxBlockSize_)) {
-    return core::Errorf("setup processing: initialize processor: %w", err);
+  try {
+    if (core::Error err = processor_->Initialize(setup->sampleRate, maxBlockSize_)) {
+      return core::Errorf("setup processing: initialize processor: %w", err);
+    }
+    if (busConfig_ == nullptr) busConfig_ = processor_->GetBuses();
+    buildContext();
+  } catch (const std::bad_alloc&) {
+    return ErrSetupOutOfMemory;
   }
-  if (busConfig_ == nullptr) busConfig_ = processor_->GetBuses();
-  buildContext();
   return {};
 }
 
 void componentImpl::buildContext() {
+  // Everything is allocated first and taken over only when all of it exists,
+  // so that an allocation failure leaves the previous set-up whole.
   process::ContextSizes sizes;
   sizes.BlockSize = std::max(maxBlockSize_, 0);
   sizes.ChangeCapacity = std::clamp(maxBlockSize_, kMinChangeCapacity, kMaxChangeCapacity);
   auto ctx = std::make_unique<process::Context>(sizes, parameters());
 
-  noteOutputBus_ = nullptr;
+  const bus::Info* noteOutputBus = nullptr;
+  std::vector<Channel> chunkInput, chunkOutput;
+  std::vector<process::BusBuffers> chunkInputBuses, chunkOutputBuses;
   if (busConfig_ != nullptr) {
     process::MultiBusContext& view = ctx->AttachBuses(busConfig_);
     size_t channels[2] = {0, 0};
@@ -208,29 +223,34 @@ void componentImpl::buildContext() {
     }
     ctx->Input.reserve(channels[0]);
     ctx->Output.reserve(channels[1]);
-    chunkInput_.clear();
-    chunkOutput_.clear();
-    chunkInput_.reserve(channels[0]);
-    chunkOutput_.reserve(channels[1]);
-    chunkInputBuses_.assign(view.InputBuses.size(), process::BusBuffers{});
-    chunkOutputBuses_.assign(view.OutputBuses.size(), process::BusBuffers{});
+    chunkInput.reserve(channels[0]);
+    chunkOutput.reserve(channels[1]);
+    chunkInputBuses.assign(view.InputBuses.size(), process::BusBuffers{});
+    chunkOutputBuses.assign(view.OutputBuses.size(), process::BusBuffers{});
     for (const bus::Info& b : busConfig_->EventBuses()) {
       if (b.Direction == vst3::kOutput) {
-        noteOutputBus_ = &b;
+        noteOutputBus = &b;
         break;
       }
     }
   }
   size_t outputCapacity = kDefaultOutputEvents;
-  if (noteOutputBus_ != nullptr) {
+  if (noteOutputBus != nullptr) {
     if (auto* p = dynamic_cast<plugin::OutputEventCapacityProvider*>(processor_.get())) {
       const int32_t wanted = p->OutputEventCapacity(maxBlockSize_);
       outputCapacity = static_cast<size_t>(std::max(wanted, kDefaultOutputEvents));
       ctx->Events().ReserveOutputEvents(outputCapacity);
     }
   }
-  outputEvents_.clear();
-  outputEvents_.reserve(outputCapacity);
+  std::vector<midi::Event> outputEvents;
+  outputEvents.reserve(outputCapacity);
+
+  noteOutputBus_ = noteOutputBus;
+  chunkInput_.swap(chunkInput);
+  chunkOutput_.swap(chunkOutput);
+  chunkInputBuses_.swap(chunkInputBuses);
+  chunkOutputBuses_.swap(chunkOutputBuses);
+  outputEvents_.swap(outputEvents);
   publish(std::move(ctx));
 }
 

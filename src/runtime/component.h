@@ -24,6 +24,10 @@ namespace pelmor::runtime {
 class componentWrapper;
 
 inline constexpr int32_t kDefaultMaxBlockSize = 8192;
+// The largest maximum block size setupProcessing accepts: 2^20 samples (about
+// 22 s at 48 kHz, 8 MiB of work buffers), well above the few hundred
+// thousand samples of the largest offline render blocks.
+inline constexpr int32_t kMaxBlockSize = 1 << 20;
 inline constexpr double kProvisionalSampleRate = 48000.0;
 inline constexpr int32_t kMinChangeCapacity = 128;
 inline constexpr int32_t kMaxChangeCapacity = 16384;
@@ -34,6 +38,9 @@ inline constexpr core::ErrorKind ErrNoRegistry{"processor has no parameter regis
 // setupProcessing rebuilds what `process` uses, so it is refused while the
 // component is active or processing.
 inline constexpr core::ErrorKind ErrSetupWhileActive{"setup processing: component is active"};
+// "setup processing: block size %d exceeds the maximum of %d samples".
+inline constexpr core::ErrorKind ErrBlockSizeTooLarge{"setup processing: block size exceeds the maximum"};
+inline constexpr core::ErrorKind ErrSetupOutOfMemory{"setup processing: out of memory"};
 
 // The VST3 speaker arrangement of a bus with n channels.
 vst3::SpeakerArrangement ArrangementForChannels(int32_t n);
@@ -68,6 +75,9 @@ class componentImpl {
   core::Error canProcessSampleSize(int32_t size) const;
   uint32_t getLatencySamples() const;
   uint32_t getTailSamples() const;
+  // Refused, changing nothing, while active or processing and for a maximum
+  // block size above kMaxBlockSize; an allocation failure keeps the previous
+  // context.
   core::Error setupProcessing(const vst3::ProcessSetup* setup);
   core::Error setProcessing(bool state);
   core::Error setState(const std::vector<uint8_t>& bytes);

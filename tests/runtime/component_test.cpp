@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
+#include "core/format.h"
 #include "core/text.h"
 #include "framework/bus/errors.h"
 #include "runtime/testing/test_processor.h"
@@ -104,6 +106,33 @@ TEST(Component, SetupIsRefusedWhileActiveOrProcessing) {
     ASSERT_TRUE(f.c->setActive(false).Ok()) << k.what;
     ASSERT_TRUE(f.c->setupProcessing(&again).Ok()) << k.what;
     EXPECT_EQ(f.c->context()->WorkBuffer().size(), 1024u) << k.what;
+  }
+}
+
+TEST(Component, SetupRefusesAbsurdBlockSizesChangingNothing) {
+  struct Case {
+    int32_t block;
+    bool ok;
+  };
+  const Case cases[] = {{kMaxBlockSize, true}, {kMaxBlockSize + 1, false}, {INT32_MAX, false}};
+  for (const Case& k : cases) {
+    Fixture f;
+    vst3::ProcessSetup first = setup(256, 44100);
+    ASSERT_TRUE(f.c->setupProcessing(&first).Ok());
+    process::Context* before = f.c->context();
+    vst3::ProcessSetup s = setup(k.block, 96000);
+    const core::Error err = f.c->setupProcessing(&s);
+    if (k.ok) {
+      ASSERT_TRUE(err.Ok()) << k.block << ": " << err.Text();
+      EXPECT_EQ(f.c->context()->WorkBuffer().size(), static_cast<size_t>(k.block));
+      continue;
+    }
+    EXPECT_TRUE(err.Is(ErrBlockSizeTooLarge)) << k.block;
+    EXPECT_EQ(err.Text(), core::Format("setup processing: block size %d exceeds the maximum of 1048576 samples", k.block));
+    EXPECT_EQ(f.c->context(), before) << k.block;
+    EXPECT_EQ(f.c->sampleRate(), 44100.0) << k.block;
+    EXPECT_EQ(f.c->maxBlockSize(), 256) << k.block;
+    EXPECT_EQ(f.proc->initializedWith.size(), 1u) << k.block;
   }
 }
 

@@ -8,8 +8,10 @@ namespace {
 
 thread_local bool metering = false;
 thread_local AllocationReport current;
+thread_local size_t failFrom = 0;  // 0: nothing fails
 
 void* Allocate(size_t n, size_t align) {
+  if (failFrom != 0 && n >= failFrom) throw std::bad_alloc();
   if (metering) {
     ++current.count;
     current.totalBytes += n;
@@ -36,6 +38,10 @@ AllocationReport AllocationMeter::Stop() {
   running_ = false;
   return current;
 }
+
+FailingAllocations::FailingAllocations(size_t bytes) { failFrom = bytes; }
+
+FailingAllocations::~FailingAllocations() { failFrom = 0; }
 
 }  // namespace pelmor::testing
 

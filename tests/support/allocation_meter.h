@@ -1,6 +1,7 @@
 // Measures heap allocations made by the calling thread between construction
-// and Stop. A test binary links pelmor_test_allocation, which replaces the
-// global operator new for this; no binary needs a replacement of its own.
+// and Stop, and makes large ones fail on demand. A test binary links
+// pelmor_test_allocation, which replaces the global operator new for this; no
+// binary needs a replacement of its own.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,16 @@ class AllocationMeter {
 
  private:
   bool running_ = true;
+};
+
+// While it lives, every allocation of at least `bytes` made by the calling
+// thread fails with std::bad_alloc.
+class FailingAllocations {
+ public:
+  explicit FailingAllocations(size_t bytes);
+  ~FailingAllocations();
+  FailingAllocations(const FailingAllocations&) = delete;
+  FailingAllocations& operator=(const FailingAllocations&) = delete;
 };
 
 }  // namespace pelmor::testing

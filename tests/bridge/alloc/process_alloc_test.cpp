@@ -56,5 +56,33 @@ TEST(ProcessAllocations, AutomatedBlocksAllocateNothing) {
   EXPECT_FALSE(blocks[1]->outEvents.events.empty()) << "notes were forwarded";
 }
 
+// A set-up whose buffers cannot be allocated is refused and leaves the
+// previous one working.
+TEST(SetupAllocations, AFailedAllocationIsRefusedAndKeepsThePreviousSetup) {
+  Instance inst(kNotesID);
+  ASSERT_EQ(inst.component->vtbl->initialize(inst.component, nullptr), kResultOk);
+  ProcessSetup small{kRealtime, kSample32, 512, 48000};
+  ASSERT_EQ(inst.audio->vtbl->setupProcessing(inst.audio, &small), kResultOk);
+  ProcessSetup large{kRealtime, kSample32, 1 << 18, 48000};
+  ::testing::internal::CaptureStderr();
+  tresult refused = kResultOk;
+  {
+    FailingAllocations fail(size_t{1} << 20);
+    refused = inst.audio->vtbl->setupProcessing(inst.audio, &large);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a refusal, not a caught fatal error";
+  EXPECT_EQ(refused, kResultFalse);
+
+  ASSERT_EQ(inst.component->vtbl->setActive(inst.component, 1), kResultOk);
+  ASSERT_EQ(inst.audio->vtbl->setProcessing(inst.audio, 1), kResultOk);
+  Block fits(512), tooLong(1024);
+  EXPECT_EQ(inst.Process(fits.data), kResultOk);
+  EXPECT_EQ(fits.out[0][0], 0.5f) << "processed with the previous set-up";
+  EXPECT_EQ(inst.Process(tooLong.data), kResultFalse) << "the previous set-up's block size still holds";
+  ASSERT_EQ(inst.audio->vtbl->setProcessing(inst.audio, 0), kResultOk);
+  ASSERT_EQ(inst.component->vtbl->setActive(inst.component, 0), kResultOk);
+  EXPECT_EQ(inst.audio->vtbl->setupProcessing(inst.audio, &large), kResultOk) << "with memory, the same set-up works";
+}
+
 }  // namespace
 }  // namespace pelmor::testing
