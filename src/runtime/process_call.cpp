@@ -1,7 +1,9 @@
 // componentImpl::process: the host's block as a process Context, cut into
 // sub-blocks at every distinct automation offset.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/bus/info.h"
 #include "framework/param/registry.h"
@@ -52,6 +54,13 @@ void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount, std::vec
       list.resize(begin);  // shrinking: no allocation
     }
   }
+}
+
+// A transport time in samples moved on by `by`, held at the 64-bit limits.
+int64_t advanced(int64_t time, int32_t by) {
+  int64_t out = 0;
+  if (!__builtin_add_overflow(time, int64_t{by}, &out)) return out;
+  return by > 0 ? INT64_MAX : INT64_MIN;
 }
 
 // Restores the whole-block view of the context when a sub-block ends,
@@ -273,8 +282,8 @@ void componentImpl::processSubBlock(Context& ctx, int32_t start, int32_t end, vs
   process::TransportInfo& t = ctx.Transport;
   if (start > 0 && t.IsPlaying) {
     restore.shifted = true;
-    t.ProjectTimeSamples += start;
-    if (t.HasContinuousTime) t.ContinuousTimeSamples += start;
+    t.ProjectTimeSamples = advanced(t.ProjectTimeSamples, start);
+    if (t.HasContinuousTime) t.ContinuousTimeSamples = advanced(t.ContinuousTimeSamples, start);
     if (t.HasMusicalTime && t.HasTempo && t.Tempo > 0 && ctx.SampleRate > 0) {
       t.ProjectTimeMusic += start / (60.0 / t.Tempo * ctx.SampleRate);
     }

@@ -195,6 +195,31 @@ TEST_F(Process, ShiftsTheTransportForEachSubBlockAndRestoresIt) {
   EXPECT_EQ(proc->blocks.back().transport.ProjectTimeSamples, 0);
 }
 
+TEST_F(Process, SubBlockTransportTimesStopAtThe64BitLimits) {
+  struct Case {
+    int64_t given, second;  // at the block start, in the sub-block starting at 64
+  };
+  const Case cases[] = {{INT64_MAX, INT64_MAX},
+                        {INT64_MAX - 10, INT64_MAX},
+                        {INT64_MAX - 64, INT64_MAX},
+                        {INT64_MAX - 65, INT64_MAX - 1},
+                        {INT64_MIN, INT64_MIN + 64},
+                        {-1, 63}};
+  for (const Case& c : cases) {
+    proc->blocks.clear();
+    Block b(128);
+    b.transport.state = ProcessContext::kPlaying | ProcessContext::kContTimeValid;
+    b.transport.projectTimeSamples = c.given;
+    b.transport.continousTimeSamples = c.given;
+    b.changes.Add(kGain, {{64, 0.5}});
+    ASSERT_EQ(inst->Process(b.data), kResultOk) << c.given;
+    ASSERT_EQ(proc->blocks.size(), 2u) << c.given;
+    EXPECT_EQ(proc->blocks[0].transport.ProjectTimeSamples, c.given);
+    EXPECT_EQ(proc->blocks[1].transport.ProjectTimeSamples, c.second) << c.given;
+    EXPECT_EQ(proc->blocks[1].transport.ContinuousTimeSamples, c.second) << c.given;
+  }
+}
+
 TEST_F(Process, BadHostBuffersLeaveTheirBusUnmapped) {
   struct Case {
     const char* what;
