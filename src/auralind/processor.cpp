@@ -158,8 +158,22 @@ void processor::ProcessAudio(process::Context& ctx) {
 
   if (static_cast<float>(controls_[kBypass]->GetNormalized()) > 0.5f) {
     if (n == 0) return;
-    if (inL.data() != outL.data()) std::memmove(outL.data(), inL.data(), n * sizeof(float));
-    if (inR.data() != outR.data()) std::memmove(outR.data(), inR.data(), n * sizeof(float));
+    const auto copy = [n](process::Channel from, process::Channel to) {
+      if (from.data() != to.data()) std::memmove(to.data(), from.data(), n * sizeof(float));
+    };
+    // The host may hand its input buffers back as outputs in any pairing: a
+    // channel's copy must not overwrite the other channel's input first.
+    const bool leftOverwritesRight = outL.data() == inR.data() && inL.data() != outL.data();
+    const bool rightOverwritesLeft = outR.data() == inL.data() && inR.data() != outR.data();
+    if (leftOverwritesRight && rightOverwritesLeft) {
+      std::swap_ranges(outL.data(), outL.data() + n, outR.data());  // crossed
+    } else if (leftOverwritesRight) {
+      copy(inR, outR);
+      copy(inL, outL);
+    } else {
+      copy(inL, outL);
+      copy(inR, outR);
+    }
     return;
   }
   // Equal, sample for sample, to running network_.process over the block;

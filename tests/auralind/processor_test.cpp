@@ -332,6 +332,54 @@ TEST(Processor, BypassInPlaceLeavesTheBuffersAlone) {
   EXPECT_EQ(r, r0);
 }
 
+// Whichever input buffers the host hands back as outputs, the output is that
+// of separate buffers: bypassed, and through the cascade both sample by
+// sample (2 samples) and in chunks (300).
+TEST(Processor, EveryBufferAliasingGivesTheOutputOfSeparateBuffers) {
+  struct Case {
+    const char* what;
+    int inL, inR, outL, outR;  // buffers 0 and 1 hold the two tones, 2 and 3 are spare
+  };
+  const Case cases[] = {
+      {"separate", 0, 1, 2, 3},
+      {"in place", 0, 1, 0, 1},
+      {"crossed", 0, 1, 1, 0},
+      {"left in place", 0, 1, 0, 3},
+      {"right in place", 0, 1, 2, 1},
+      {"left output on the right input", 0, 1, 1, 3},
+      {"right output on the left input", 0, 1, 2, 0},
+      {"one input for both", 0, 0, 2, 3},
+      {"one input for both, left in place", 0, 0, 0, 3},
+      {"one input for both, right output on it", 0, 0, 2, 0},
+  };
+  for (const bool bypass : {true, false}) {
+    for (const size_t n : {size_t{2}, size_t{300}}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (bypass ? ", bypassed" : ", processing") << ", " << n);
+        std::vector<std::vector<float>> buffers = {tone(n, 0.05f), tone(n, 0.13f), std::vector<float>(n, 7.0f),
+                                                   std::vector<float>(n, 7.0f)};
+        stereoBlock separate(n);
+        separate.inL = buffers[size_t(c.inL)];
+        separate.inR = buffers[size_t(c.inR)];
+        separate.ctx.Input = {separate.inL, separate.inR};
+        processor reference, p;
+        for (processor* q : {&reference, &p}) {
+          q->control(kBypass).SetNormalized(bypass ? 1 : 0);
+          q->control(kListenerDistance).SetNormalized(0.01);  // a delay of a few samples
+        }
+        reference.ProcessAudio(separate.ctx);
+
+        process::Context ctx({.BlockSize = int32_t(n)}, nullptr);
+        ctx.Input = {buffers[size_t(c.inL)], buffers[size_t(c.inR)]};
+        ctx.Output = {buffers[size_t(c.outL)], buffers[size_t(c.outR)]};
+        p.ProcessAudio(ctx);
+        EXPECT_EQ(buffers[size_t(c.outL)], separate.outL);
+        EXPECT_EQ(buffers[size_t(c.outR)], separate.outR);
+      }
+    }
+  }
+}
+
 TEST(Processor, AnyLayoutButTwoInTwoOutGivesSilence) {
   const struct {
     size_t inputs, outputs;

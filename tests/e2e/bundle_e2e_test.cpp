@@ -372,6 +372,31 @@ TEST_F(Auralind, SelectingTavrinsSpaceShowsItsValues) {
   EXPECT_EQ(display(kListener), "1 m");
 }
 
+TEST_F(Auralind, CrossedInPlaceBuffersGiveTheOutputOfSeparateBuffers) {
+  PClassInfo info{};
+  ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
+  HostInstance reference(factory(), Uid::FromBytes(info.cid));
+  reference.Start(256, 48000);
+  inst->Start(256, 48000);
+  for (const double bypass : {1.0, 0.0}) {
+    Block separate(256), crossed(256);
+    for (Block* b : {&separate, &crossed}) {
+      for (size_t i = 0; i < 256; ++i) {
+        b->in[0][i] = static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+        b->in[1][i] = static_cast<float>(std::cos(0.11 * static_cast<double>(i)));
+      }
+      b->changes.Add(kBypass, {{0, bypass}});
+    }
+    // Output left is the host's input right buffer and output right its input left.
+    crossed.outPtrs = {crossed.in[1].data(), crossed.in[0].data()};
+    crossed.outBus.channelBuffers32 = crossed.outPtrs.data();
+    ASSERT_EQ(reference.Process(separate.data), kResultOk);
+    ASSERT_EQ(inst->Process(crossed.data), kResultOk);
+    EXPECT_EQ(crossed.in[1], separate.out[0]) << "bypass " << bypass;
+    EXPECT_EQ(crossed.in[0], separate.out[1]) << "bypass " << bypass;
+  }
+}
+
 TEST_F(Auralind, SetupWhileProcessingIsRefusedAndTheAudioGoesOn) {
   inst->Start(256, 48000);
   std::atomic<bool> stop{false};
