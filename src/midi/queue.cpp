@@ -11,6 +11,15 @@ void EventQueue::Add(Event event) {
   events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
 }
 
+void EventQueue::AssignSorted(std::span<const Event> events, int32_t shift) {
+  std::unique_lock lock(mu_);
+  events_.clear();
+  for (const Event& e : events) {
+    events_.push_back(e);
+    events_.back().Offset -= shift;
+  }
+}
+
 std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& dst) const {
   std::shared_lock lock(mu_);
   dst.insert(dst.end(), events_.begin(), events_.end());

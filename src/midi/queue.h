@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <shared_mutex>
+#include <span>
 #include <vector>
 
 #include "midi/event.h"
@@ -21,6 +23,10 @@ class EventQueue {
   // Inserts after every queued event with the same or a smaller offset, so
   // equal offsets keep insertion order. Grows only when the capacity is used up.
   void Add(Event event);
+  // Replaces the queued events by `events`, already in offset order, with
+  // `shift` taken off each offset: one lock, no search. Grows only when the
+  // capacity is used up (or to copy a SysEx payload).
+  void AssignSorted(std::span<const Event> events, int32_t shift);
   // Appends all queued events, in order, to `dst` and returns it.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& dst) const;
   // Drops all events and keeps the storage.

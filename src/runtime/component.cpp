@@ -45,8 +45,24 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor) : pro
   process::ContextSizes sizes;
   sizes.BlockSize = kDefaultMaxBlockSize;
   sizes.ChangeCapacity = kDefaultMaxBlockSize;
-  publish(std::make_unique<process::Context>(sizes, parameters()));
-  blockEvents_.reserve(midi::kDefaultQueueCapacity);
+  auto ctx = std::make_unique<process::Context>(sizes, parameters());
+  const size_t events = inputEventCapacity(kDefaultMaxBlockSize);
+  ctx->InputEvents().Reserve(events);
+  blockEvents_.reserve(events);
+  eventSortScratch_.resize(events);
+  inputEventCapacity_ = events;
+  publish(std::move(ctx));
+}
+
+size_t componentImpl::inputEventCapacity(int32_t blockSize) {
+  const bus::Configuration* config = buses();
+  if (config == nullptr) return 0;
+  for (const bus::Info& b : config->EventBuses()) {
+    if (b.Direction == vst3::kInput) {
+      return static_cast<size_t>(std::clamp(blockSize, kMinInputEvents, kMaxInputEvents));
+    }
+  }
+  return 0;
 }
 
 void componentImpl::publish(std::unique_ptr<process::Context> ctx) {
@@ -244,6 +260,10 @@ void componentImpl::buildContext() {
   }
   std::vector<midi::Event> outputEvents;
   outputEvents.reserve(outputCapacity);
+  const size_t inputEvents = inputEventCapacity(maxBlockSize_);
+  ctx->InputEvents().Reserve(inputEvents);
+  std::vector<midi::Event> blockEvents, eventSortScratch(inputEvents);
+  blockEvents.reserve(inputEvents);
 
   noteOutputBus_ = noteOutputBus;
   chunkInput_.swap(chunkInput);
@@ -251,6 +271,9 @@ void componentImpl::buildContext() {
   chunkInputBuses_.swap(chunkInputBuses);
   chunkOutputBuses_.swap(chunkOutputBuses);
   outputEvents_.swap(outputEvents);
+  blockEvents_.swap(blockEvents);
+  eventSortScratch_.swap(eventSortScratch);
+  inputEventCapacity_ = inputEvents;
   publish(std::move(ctx));
 }
 

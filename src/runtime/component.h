@@ -32,6 +32,11 @@ inline constexpr double kProvisionalSampleRate = 48000.0;
 inline constexpr int32_t kMinChangeCapacity = 128;
 inline constexpr int32_t kMaxChangeCapacity = 16384;
 inline constexpr int32_t kDefaultOutputEvents = 128;
+// Input events kept per block: the maximum block size clamped to this range,
+// none without an event input bus. Further events of a block are dropped and
+// counted.
+inline constexpr int32_t kMinInputEvents = 1024;
+inline constexpr int32_t kMaxInputEvents = 16384;
 
 inline constexpr core::ErrorKind ErrNoProcessor{"component has no processor"};
 inline constexpr core::ErrorKind ErrNoRegistry{"processor has no parameter registry"};
@@ -122,12 +127,15 @@ class componentImpl {
  private:
   bus::Configuration* buses();
   void buildContext();
+  // The input events a block keeps, for blocks of up to `blockSize` samples.
+  size_t inputEventCapacity(int32_t blockSize);
   void publish(std::unique_ptr<process::Context> ctx);
 
   // The process call, step by step.
   void updateTransport(const vst3::ProcessContext* host, process::TransportInfo& t) const;
   void mapBuffers(process::Context& ctx, const vst3::ProcessData& data);
-  void collectEvents(vst3::IEventList* list);
+  // Fills blockEvents_ in offset order (equal offsets in arrival order).
+  void collectEvents(process::Context& ctx, vst3::IEventList* list);
   void collectChanges(process::Context& ctx, vst3::IParameterChanges* changes);
   void publishEvents(process::Context& ctx, int32_t start, int32_t end) const;
   void applyGroup(process::Context& ctx, size_t from, size_t to);
@@ -159,6 +167,8 @@ class componentImpl {
   std::vector<process::BusBuffers> chunkInputBuses_;
   std::vector<process::BusBuffers> chunkOutputBuses_;
   std::vector<midi::Event> blockEvents_;
+  std::vector<midi::Event> eventSortScratch_;
+  size_t inputEventCapacity_ = 0;  // events a block keeps; reserved in both lists
   std::vector<midi::Event> outputEvents_;
   const bus::Info* noteOutputBus_ = nullptr;
 

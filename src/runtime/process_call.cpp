@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/sort.h"
 #include "framework/bus/info.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
@@ -112,7 +113,7 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
   ctx->SetNumSamples(data->numSamples);
   updateTransport(data->processContext, ctx->Transport);
   mapBuffers(*ctx, *data);
-  collectEvents(data->inputEvents);
+  collectEvents(*ctx, data->inputEvents);
   collectChanges(*ctx, data->inputParameterChanges);
   if (programs_) programs_->applyPending(*ctx);
 
@@ -177,8 +178,12 @@ void componentImpl::mapBuffers(Context& ctx, const vst3::ProcessData& data) {
   mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
 }
 
-void componentImpl::collectEvents(vst3::IEventList* list) {
+void componentImpl::collectEvents(Context& ctx, vst3::IEventList* list) {
   blockEvents_.clear();
+  ctx.SetDroppedInputEvents(0);
+  // Without an event input bus there is no room: nothing is collected.
+  if (inputEventCapacity_ == 0) return;
+  int32_t dropped = 0;
   const int32_t count = host::eventCount(list);
   for (int32_t i = 0; i < count; ++i) {
     if (host::event(list, i, &cEvent_) != vst3::kResultOk) continue;
@@ -196,9 +201,16 @@ void componentImpl::collectEvents(vst3::IEventList* list) {
     } else {
       continue;
     }
+    if (blockEvents_.size() == inputEventCapacity_) {
+      ++dropped;
+      continue;
+    }
     e.Offset = cEvent_.sampleOffset;
     blockEvents_.push_back(std::move(e));
   }
+  ctx.SetDroppedInputEvents(dropped);
+  core::StableSortBy(std::span(blockEvents_), std::span(eventSortScratch_),
+                     [](const midi::Event& e) { return e.Offset; });
 }
 
 void componentImpl::collectChanges(Context& ctx, vst3::IParameterChanges* changes) {
@@ -218,14 +230,10 @@ void componentImpl::collectChanges(Context& ctx, vst3::IParameterChanges* change
 }
 
 void componentImpl::publishEvents(Context& ctx, int32_t start, int32_t end) const {
-  midi::EventQueue& q = ctx.InputEvents();
-  q.Clear();
-  for (const midi::Event& e : blockEvents_) {
-    if (e.Offset < start || e.Offset >= end) continue;
-    midi::Event shifted = e;
-    shifted.Offset -= start;
-    q.Add(std::move(shifted));
-  }
+  const auto before = [](const midi::Event& e, int32_t offset) { return e.Offset < offset; };
+  const auto first = std::lower_bound(blockEvents_.begin(), blockEvents_.end(), start, before);
+  const auto last = std::lower_bound(first, blockEvents_.end(), end, before);
+  ctx.InputEvents().AssignSorted(std::span(first, last), start);
 }
 
 void componentImpl::applyGroup(Context& ctx, size_t from, size_t to) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 
 #include "test_host.h"
 
@@ -342,6 +344,58 @@ TEST_F(NoteProcess, ConvertsNotesAndDeliversThemPerSubBlock) {
   EXPECT_EQ(second[0].Type, midi::EventType::NoteOn);
   EXPECT_EQ(second[0].Data2, 64);
   EXPECT_EQ(second[1].Type, midi::EventType::NoteOff);
+}
+
+// A block keeps as many notes as its maximum block size (at least 1024):
+// later ones are dropped and counted; those kept reach each sub-block in
+// offset order, equal offsets in arrival order.
+TEST_F(NoteProcess, ThousandsOfNotesInRandomOrderArriveInOrderPerSubBlock) {
+  constexpr int kNotes = 3000, kKept = 1024;
+  std::mt19937 rng(11);
+  Block b(512);
+  struct Note {
+    int32_t offset;
+    int arrival;
+  };
+  std::vector<Note> kept;
+  for (int i = 0; i < kNotes; ++i) {
+    const int32_t offset = static_cast<int32_t>(rng() % 560) - 20;
+    // The arrival index rides in the channel and pitch bytes.
+    b.events.events.push_back(
+        FakeEvents::NoteOn(offset, static_cast<int16_t>(i >> 8), static_cast<int16_t>(i & 0xFF), 1));
+    if (i < kKept) kept.push_back({offset, i});
+  }
+  Event pressure{};
+  pressure.type = Event::kPolyPressureEvent;
+  for (int i = 0; i < 10; ++i) b.events.events.push_back(pressure);  // not notes: ignored, not dropped
+  std::stable_sort(kept.begin(), kept.end(), [](const Note& x, const Note& y) { return x.offset < y.offset; });
+  b.changes.Add(kGain, {{100, 0.5}, {300, 0.6}, {301, 0.7}});
+  ASSERT_EQ(inst->Process(b.data), kResultOk);
+
+  const std::pair<int32_t, int32_t> ranges[] = {{0, 100}, {100, 300}, {300, 301}, {301, 512}};
+  ASSERT_EQ(proc->blocks.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const auto [start, end] = ranges[k];
+    std::vector<std::pair<int32_t, int>> want, got;
+    for (const Note& n : kept) {
+      if (n.offset >= start && n.offset < end) want.emplace_back(n.offset - start, n.arrival);
+    }
+    for (const midi::Event& e : proc->blocks[k].events) got.emplace_back(e.Offset, e.Channel << 8 | e.Data1);
+    EXPECT_EQ(got, want) << "sub-block " << start;
+    EXPECT_EQ(proc->blocks[k].droppedEvents, kNotes - kKept) << "sub-block " << start;
+  }
+}
+
+TEST(NoteInput, AComponentWithoutAnEventInputBusCollectsNoEvents) {
+  Instance inst(kEffectID);
+  TestProcessor* proc = effectPlugin->last.load();
+  inst.Start(512, 48000);
+  Block b(64);
+  for (int i = 0; i < 5000; ++i) b.events.events.push_back(FakeEvents::NoteOn(i % 64, 0, 60, 1));
+  ASSERT_EQ(inst.Process(b.data), kResultOk);
+  ASSERT_EQ(proc->blocks.size(), 1u);
+  EXPECT_TRUE(proc->blocks[0].events.empty());
+  EXPECT_EQ(proc->blocks[0].droppedEvents, 0) << "there was no room to drop them from";
 }
 
 TEST_F(NoteProcess, ForwardsValidOutputNotesAtBlockOffsets) {

@@ -37,6 +37,17 @@ TEST(EventQueue, KeepsOffsetsAscendingAndEqualOffsetsInInsertionOrder) {
   EXPECT_EQ(dst[0].Offset, 99);
 }
 
+TEST(EventQueue, AssignSortedReplacesTheEventsWithShiftedOffsets) {
+  EventQueue q;
+  q.Add(At(50, 9));
+  const std::vector<Event> sorted = {At(64, 1), At(64, 2), At(70, 3)};
+  q.AssignSorted(sorted, 64);
+  using V = std::vector<std::pair<int32_t, uint8_t>>;
+  EXPECT_EQ(Order(q), (V{{0, 1}, {0, 2}, {6, 3}}));
+  q.AssignSorted({}, 0);
+  EXPECT_EQ(q.Len(), 0u);
+}
+
 TEST(EventQueue, ClearKeepsStorageAndReserveKeepsEvents) {
   EventBuffer buf;
   EXPECT_GE(buf.Input().Capacity(), kDefaultQueueCapacity);

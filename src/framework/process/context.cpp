@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include "core/sort.h"
 #include "framework/param/registry.h"
 
 namespace pelmor::process {
 namespace {
 
 size_t nonNegative(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
-
-// Merges the sorted runs [lo, mid) and [mid, hi) of `src` into `dst`, left run first on ties.
-void mergeRuns(const ParameterChange* src, ParameterChange* dst, size_t lo, size_t mid, size_t hi) {
-  size_t a = lo, b = mid, o = lo;
-  while (a < mid && b < hi) dst[o++] = src[b].SampleOffset < src[a].SampleOffset ? src[b++] : src[a++];
-  while (a < mid) dst[o++] = src[a++];
-  while (b < hi) dst[o++] = src[b++];
-}
 
 }  // namespace
 
@@ -66,32 +59,8 @@ void Context::AddParameterChange(uint32_t id, double value, int32_t sampleOffset
 void Context::ResetParameterChanges() { changeCount_ = coalescedCount_ = droppedCount_ = 0; }
 
 void Context::SortParameterChanges() {
-  const size_t n = static_cast<size_t>(changeCount_);
-  if (n < 2) return;
-  ParameterChange* a = paramChanges_.data();
-  bool sorted = true;
-  for (size_t i = 1; i < n && sorted; ++i) sorted = a[i - 1].SampleOffset <= a[i].SampleOffset;
-  if (sorted) return;
-  if (n <= 32) {
-    for (size_t i = 1; i < n; ++i) {
-      const ParameterChange c = a[i];
-      size_t j = i;
-      for (; j > 0 && c.SampleOffset < a[j - 1].SampleOffset; --j) a[j] = a[j - 1];
-      a[j] = c;
-    }
-    return;
-  }
-  // Bottom-up merge sort through the pre-sized scratch array.
-  ParameterChange* src = a;
-  ParameterChange* dst = sortScratch_.data();
-  for (size_t width = 1; width < n; width *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * width) {
-      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-      mergeRuns(src, dst, lo, mid, hi);
-    }
-    std::swap(src, dst);
-  }
-  if (src != a) std::copy(src, src + n, a);
+  core::StableSortBy(std::span(paramChanges_.data(), static_cast<size_t>(changeCount_)), std::span(sortScratch_),
+                     [](const ParameterChange& c) { return c.SampleOffset; });
 }
 
 void Context::ApplyParameterChange(const ParameterChange& change) const {

@@ -82,6 +82,10 @@ class Context {
 
   param::Registry* Parameters() const { return params_; }
 
+  // Input events of the block lost because there was no room for them.
+  int32_t DroppedInputEvents() const { return droppedInputEvents_; }
+  void SetDroppedInputEvents(int32_t n) { droppedInputEvents_ = n; }
+
   // Parameter automation of the block.
   int32_t ChangeCapacity() const { return static_cast<int32_t>(paramChanges_.size()); }
   int32_t ChangeCount() const { return changeCount_; }
@@ -114,6 +118,7 @@ class Context {
   int32_t changeCount_ = 0;
   int32_t coalescedCount_ = 0;
   int32_t droppedCount_ = 0;
+  int32_t droppedInputEvents_ = 0;
   midi::EventBuffer eventBuffer_;
   std::vector<midi::Event> eventScratch_;
   std::vector<midi::Event> dispatchScratch_;

@@ -1,6 +1,7 @@
 // The shipped module with the crosstalk processor, loaded from its bundle:
-// automation of every parameter, program changes inside blocks and program
-// selections from the controller allocate nothing in `process`.
+// automation of every parameter, program changes inside blocks, program
+// selections from the controller and thousands of input notes allocate
+// nothing in `process`.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +59,10 @@ TEST(BundleAllocations, AutomatingEveryParameterAndSwitchingProgramsAllocatesNot
       b->changes.Add(id, points);
     }
     b->changes.Add(kProgram, {{(i * 29) % 256, (i % 2) == 0 ? 1.0 : 0.0}, {200, (i % 3) == 0 ? 0.0 : 1.0}});
+    // Thousands of notes in random order, which a module without a note input ignores.
+    for (int k = 0; k < 4000; ++k) {
+      b->events.events.push_back(FakeEvents::NoteOn(static_cast<int32>((k * 7919 + i * 31) % 300) - 20, 0, 60, 1));
+    }
     blocks.push_back(std::move(b));
   }
   ASSERT_EQ(inst.Process(blocks[0]->data), kResultOk);  // warm-up

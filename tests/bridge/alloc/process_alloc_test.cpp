@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/allocation_meter.h"
 #include "test_host.h"
 
@@ -54,6 +56,38 @@ TEST(ProcessAllocations, AutomatedBlocksAllocateNothing) {
   EXPECT_EQ(worst, kResultOk);
   EXPECT_EQ(allocated, 0u);
   EXPECT_FALSE(blocks[1]->outEvents.events.empty()) << "notes were forwarded";
+}
+
+// Thousands of notes per block in random order, more than a block keeps,
+// in blocks cut into sub-blocks: collected, ordered and published without
+// one allocation.
+TEST(ProcessAllocations, ThousandsOfNotesInRandomOrderAllocateNothing) {
+  Instance inst(kNotesID);
+  TestProcessor* p = notesPlugin->last.load();
+  inst.Start(256, 48000);
+  p->record = false;
+  std::mt19937 rng(5);
+  std::vector<std::unique_ptr<Block>> blocks;
+  for (int i = 0; i < 4; ++i) {
+    auto b = std::make_unique<Block>(256);
+    for (int k = 0; k < 3000 + 500 * i; ++k) {
+      b->events.events.push_back(FakeEvents::NoteOn(static_cast<int32>(rng() % 300) - 20, 0, 60, 0.5f));
+    }
+    std::vector<std::pair<int32, double>> gain;
+    for (int k = 0; k < 30; ++k) gain.push_back({static_cast<int32>(rng() % 256), k / 30.0});
+    b->changes.Add(kGain, gain);
+    blocks.push_back(std::move(b));
+  }
+  ASSERT_EQ(inst.Process(blocks[0]->data), kResultOk);  // warm-up
+
+  AllocationMeter meter;
+  tresult worst = kResultOk;
+  for (int i = 0; i < 200; ++i) {
+    worst = std::max(worst, inst.Process(blocks[static_cast<size_t>(i) % blocks.size()]->data));
+  }
+  const size_t allocated = meter.Stop().count;
+  EXPECT_EQ(worst, kResultOk);
+  EXPECT_EQ(allocated, 0u);
 }
 
 // A set-up whose buffers cannot be allocated is refused and leaves the

@@ -36,6 +36,7 @@ struct BlockSeen {
   double sampleRate = 0;
   int32_t coalesced = 0;
   int32_t dropped = 0;
+  int32_t droppedEvents = 0;
 };
 
 class TestProcessor : public plugin::BaseProcessor,
@@ -66,6 +67,7 @@ class TestProcessor : public plugin::BaseProcessor,
     b.sampleRate = ctx.SampleRate;
     b.coalesced = ctx.CoalescedParameterChanges();
     b.dropped = ctx.DroppedParameterChanges();
+    b.droppedEvents = ctx.DroppedInputEvents();
     if (record) ctx.InputEvents().AppendAllEvents(b.events);
     // Output = input * gain, channel by channel.
     for (size_t c = 0; c < ctx.Output.size(); ++c) {
