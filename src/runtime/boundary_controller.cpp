@@ -76,15 +76,22 @@ double EditControllerPlainParamToNormalized(ComponentID id, ParamID param, doubl
                        [&](componentWrapper& w) { return w.component().plainParamToNormalized(param, value); });
 }
 
+// Hosts poll values through getParamNormalized and send them through
+// setParamNormalized on their UI thread: both carry the announcement of a
+// program applied since (by this call or by the audio thread).
 double EditControllerGetParamNormalized(ComponentID id, ParamID param) {
-  return withComponent("EditControllerGetParamNormalized", id, 0.0, 0.0,
-                       [&](componentWrapper& w) { return w.component().getParamNormalized(param); });
+  return withComponent("EditControllerGetParamNormalized", id, 0.0, 0.0, [&](componentWrapper& w) {
+    w.announceAppliedProgram();
+    return w.component().getParamNormalized(param);
+  });
 }
 
 tresult EditControllerSetParamNormalized(ComponentID id, ParamID param, double value) {
   return withComponent("EditControllerSetParamNormalized", id, kResultFalse, kResultFalse, [&](componentWrapper& w) {
     w.component().trace(plugin::HostCall{"IEditController.setParamNormalized", {param, 0, 0}, value});
-    return resultOf(w.component().setParamNormalized(param, value));
+    const tresult r = resultOf(w.component().setParamNormalized(param, value));
+    w.announceAppliedProgram();
+    return r;
   });
 }
 

@@ -34,6 +34,8 @@ core::Error EditorParameters::EndEdit(uint32_t id) const {
 std::pair<double, bool> EditorParameters::Normalized(uint32_t id) const {
   const param::Parameter* p = find(wrapper_, id);
   if (p == nullptr) return {0.0, false};
+  // The editor reads its values on the UI thread at every tick.
+  wrapper_->announceAppliedProgram();
   return {p->GetNormalized(), true};
 }
 
@@ -49,6 +51,7 @@ core::Error EditorParameters::PerformEdit(uint32_t id, double value) const {
   // so the host gets the selection itself.
   const bool selection = c.programs() != nullptr && id == c.programs()->parameterID();
   wrapper_->notifyParamPerformEdit(id, selection ? v : p->GetNormalized());
+  wrapper_->announceAppliedProgram();
   return {};
 }
 

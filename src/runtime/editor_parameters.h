@@ -24,12 +24,14 @@ class EditorParameters {
   // Unknown parameter: "invalid argument"; otherwise endEdit to the host.
   core::Error EndEdit(uint32_t id) const;
   // (current normalised value, true); (0, false) for an unknown parameter.
+  // Announces a program applied since the last call (see
+  // componentWrapper::announceAppliedProgram).
   std::pair<double, bool> Normalized(uint32_t id) const;
   // Unknown parameter or non-finite value: "invalid argument". Otherwise the
   // value, clamped to 0..1, is applied (the program-change parameter selects
   // a program) and then sent to the host with performEdit: the value the
   // parameter holds afterwards, or the clamped selection for the
-  // program-change parameter.
+  // program-change parameter; a program applied by it is announced after that.
   core::Error PerformEdit(uint32_t id, double value) const;
 
   componentWrapper* wrapper() const { return wrapper_; }

@@ -29,6 +29,7 @@ void factoryPrograms::applyIndex(int32_t i) {
   // parameter moves only afterwards.
   apply_(i);
   parameter_->SetPlain(i);
+  applied_.store(true, std::memory_order_release);
 }
 
 core::Error factoryPrograms::selectFromController(double normalized) {

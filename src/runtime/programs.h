@@ -48,8 +48,12 @@ class factoryPrograms {
   // value for `normalized`; not ok for a non-finite value.
   std::pair<int32_t, bool> index(double normalized) const;
   // Applies program i unless it is the current one: the processor's program
-  // first, then the program parameter.
+  // first, then the program parameter; then notes that the host has to be
+  // told (takeApplied).
   void applyIndex(int32_t i);
+  // True once for every run of applied programs: the parameters already hold
+  // the program's values, and the host has not been told yet. Any thread.
+  bool takeApplied() { return applied_.exchange(false, std::memory_order_acq_rel); }
 
   // A selection from the controller (host or editor): applied at once, or
   // left for the audio thread while processing. A non-finite value is
@@ -79,6 +83,7 @@ class factoryPrograms {
   std::shared_ptr<param::Parameter> parameter_;
   std::function<void(int32_t)> apply_;
   std::atomic<int32_t> selection_{0};
+  std::atomic<bool> applied_{false};
 };
 
 // Program support for a processor that provides factory programs: the

@@ -67,6 +67,13 @@ void componentWrapper::notifyLatencyChanged() {
   withHandler(acquireHandler(), [](vst3::IComponentHandler* h) { host::restartComponent(h, vst3::kLatencyChanged); });
 }
 
+void componentWrapper::announceAppliedProgram() {
+  factoryPrograms* programs = component_->programs();
+  if (programs == nullptr || !programs->takeApplied()) return;
+  withHandler(acquireHandler(),
+              [](vst3::IComponentHandler* h) { host::restartComponent(h, vst3::kParamValuesChanged); });
+}
+
 core::Error componentWrapper::markEditorDirty() {
   bool dirty = false;
   withHandler(acquireHandler(), [&](vst3::IComponentHandler* h) {

@@ -38,6 +38,12 @@ class componentWrapper {
   void notifyParamEndEdit(uint32_t id);
   // restartComponent(kLatencyChanged).
   void notifyLatencyChanged();
+  // restartComponent(kParamValuesChanged) once after factory programs were
+  // applied, so that the host reads the new values instead of sending its old
+  // ones back; nothing when no program was applied since the last time. For
+  // the host's UI-thread calls only, never from `process`: a program applied
+  // by the audio thread is announced at the next such call.
+  void announceAppliedProgram();
   // setDirty(true) through the handler's IComponentHandler2; "not
   // implemented" without a handler, without that face or when the host
   // does not answer kResultOk.

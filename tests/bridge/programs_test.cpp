@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "core/text.h"
@@ -214,6 +215,73 @@ TEST_F(ProgramSelection, SelectionsFromAnotherThreadWhileProcessingAreAppliedByT
     if (s.gain != 0.5) {
       ASSERT_EQ(s.gain, std::round(s.program * 2) / 10) << s.program;
     }
+  }
+}
+
+// After a program is applied the host hears restartComponent(kParamValuesChanged)
+// on its UI thread, when the parameters already hold the program's values.
+struct AnnouncingHost {
+  AnnouncingHost() {
+    EXPECT_EQ(inst.component->vtbl->initialize(inst.component, nullptr), kResultOk);
+    EXPECT_EQ(ec->vtbl->setComponentHandler(ec, &handler), kResultOk);
+    // What the host reads back while it handles the restart.
+    handler.duringRestart = [this](int32) { readBack.push_back({value(kGain), value(kProgramParam)}); };
+  }
+  ~AnnouncingHost() { ec->vtbl->setComponentHandler(ec, nullptr); }
+  double value(ParamID id) { return ec->vtbl->getParamNormalized(ec, id); }
+  tresult set(ParamID id, double v) { return ec->vtbl->setParamNormalized(ec, id, v); }
+
+  Instance inst{kProgramsID};
+  IEditController* ec = inst.controller;
+  FakeHandler handler;
+  std::vector<std::pair<double, double>> readBack;  // gain, program
+};
+
+using ReadBack = std::vector<std::pair<double, double>>;
+
+TEST(ProgramAnnouncement, AControllerSelectionIsAnnouncedOnceItsValuesAreVisible) {
+  AnnouncingHost h;
+  ASSERT_EQ(h.set(kProgramParam, 1.0), kResultOk);
+  EXPECT_EQ(h.handler.restarts, std::vector<int32>{kParamValuesChanged});
+  EXPECT_EQ(h.readBack, (ReadBack{{0.2, 1.0}}));
+  EXPECT_EQ(h.value(kGain), 0.2);
+  EXPECT_EQ(h.handler.restarts.size(), 1u) << "announced once";
+
+  ASSERT_EQ(h.set(kProgramParam, 0.9), kResultOk);
+  ASSERT_EQ(h.set(kGain, 0.3), kResultOk);
+  EXPECT_EQ(h.handler.restarts.size(), 1u) << "neither the current program again nor another parameter is announced";
+  EXPECT_EQ(h.handler.refs, 1) << "the temporary references are given back";
+}
+
+TEST(ProgramAnnouncement, AProgramTheAudioThreadAppliesIsAnnouncedAtTheNextControllerCall) {
+  struct Case {
+    const char* what;
+    bool fromController;                       // else a point in the block's changes
+    std::function<void(AnnouncingHost&)> next;  // the UI-thread call that follows the block
+  };
+  const Case cases[] = {
+      {"a point in the block, then a value is read", false, [](AnnouncingHost& h) { h.value(kMix); }},
+      {"a point in the block, then a value is sent", false, [](AnnouncingHost& h) { h.set(kMix, 0.25); }},
+      {"a selection while processing, then a value is read", true, [](AnnouncingHost& h) { h.value(kMix); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnnouncingHost h;
+    h.inst.Start(64);
+    Block b(64);
+    if (c.fromController) {
+      ASSERT_EQ(h.set(kProgramParam, 1.0), kResultOk);
+    } else {
+      b.changes.Add(kProgramParam, {{10, 1.0}});
+    }
+    EXPECT_TRUE(h.handler.restarts.empty()) << "nothing is applied yet";
+    ASSERT_EQ(h.inst.Process(b.data), kResultOk);
+    EXPECT_TRUE(h.handler.restarts.empty()) << "the audio thread does not call the host";
+    c.next(h);
+    EXPECT_EQ(h.handler.restarts, std::vector<int32>{kParamValuesChanged});
+    EXPECT_EQ(h.readBack, (ReadBack{{0.2, 1.0}}));
+    h.value(kMix);
+    EXPECT_EQ(h.handler.restarts.size(), 1u) << "announced once";
   }
 }
 

@@ -372,6 +372,57 @@ TEST_F(Auralind, SelectingTavrinsSpaceShowsItsValues) {
   EXPECT_EQ(display(kListener), "1 m");
 }
 
+// A host that keeps its own copy of every value and sends all of them with
+// each block, as Ardour does: after it loads "Tavrin's Space" during
+// playback, the program plays with its own Listener Distance, not the one
+// the host held before.
+TEST_F(Auralind, AProgramLoadedDuringPlaybackIsAnnouncedSoTheHostDoesNotSendOldValues) {
+  FakeHandler handler;
+  std::vector<double> hostValues = values();
+  handler.duringRestart = [&](int32 flags) {
+    if ((flags & kParamValuesChanged) != 0) hostValues = values();
+  };
+  ASSERT_EQ(ec->vtbl->setComponentHandler(ec, &handler), kResultOk);
+  hostValues[kListener] = normalized(150, 1, 500);
+  ASSERT_EQ(ec->vtbl->setParamNormalized(ec, kListener, hostValues[kListener]), kResultOk);
+  PClassInfo info{};
+  ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
+  HostInstance reference(factory(), Uid::FromBytes(info.cid));
+  reference.Start(256, 48000);
+  inst->Start(256, 48000);
+
+  auto block = [](const std::vector<double>& flush, double program) {
+    auto b = std::make_unique<Block>(256);
+    for (size_t c = 0; c < 2; ++c) {
+      for (size_t i = 0; i < 256; ++i) b->in[c][i] = static_cast<float>(std::sin(0.03 * double(i * (c + 1))));
+    }
+    for (ParamID id = 0; id < flush.size(); ++id) b->changes.Add(id, {{0, flush[id]}});
+    if (program >= 0) b->changes.Add(kProgram, {{0, program}});
+    return b;
+  };
+  // The host loads the program: through the controller and in the next block.
+  ASSERT_EQ(ec->vtbl->setParamNormalized(ec, kProgram, 1.0), kResultOk);
+  auto first = block({}, 1.0), referenceFirst = block({}, 1.0);
+  ASSERT_EQ(inst->Process(first->data), kResultOk);
+  ASSERT_EQ(reference.Process(referenceFirst->data), kResultOk);
+  EXPECT_EQ(first->out, referenceFirst->out);
+  // The host's UI thread polls a value, then the host sends everything it holds.
+  (void)value(kProgram);
+  EXPECT_EQ(handler.restarts, std::vector<int32>{kParamValuesChanged});
+  EXPECT_EQ(hostValues[kListener], normalized(65, 1, 500));
+  hostValues.resize(kProgram);
+  std::vector<double> referenceValues;
+  for (ParamID id = 0; id < kProgram; ++id) {
+    referenceValues.push_back(reference.controller->vtbl->getParamNormalized(reference.controller, id));
+  }
+  auto second = block(hostValues, -1), referenceSecond = block(referenceValues, -1);
+  ASSERT_EQ(inst->Process(second->data), kResultOk);
+  ASSERT_EQ(reference.Process(referenceSecond->data), kResultOk);
+  EXPECT_EQ(second->out, referenceSecond->out) << "Tavrin's Space with its own 65 cm";
+  EXPECT_EQ(display(kListener), "65 cm");
+  ASSERT_EQ(ec->vtbl->setComponentHandler(ec, nullptr), kResultOk);
+}
+
 TEST_F(Auralind, CrossedInPlaceBuffersGiveTheOutputOfSeparateBuffers) {
   PClassInfo info{};
   ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);

@@ -128,7 +128,8 @@ TEST(Component, SetupRefusesAbsurdBlockSizesChangingNothing) {
       continue;
     }
     EXPECT_TRUE(err.Is(ErrBlockSizeTooLarge)) << k.block;
-    EXPECT_EQ(err.Text(), core::Format("setup processing: block size %d exceeds the maximum of 1048576 samples", k.block));
+    EXPECT_EQ(err.Text(),
+              core::Format("setup processing: block size %d exceeds the maximum of 1048576 samples", k.block));
     EXPECT_EQ(f.c->context(), before) << k.block;
     EXPECT_EQ(f.c->sampleRate(), 44100.0) << k.block;
     EXPECT_EQ(f.c->maxBlockSize(), 256) << k.block;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "framework/param/registry.h"
+#include "framework/process/context.h"
 #include "runtime/component.h"
 #include "runtime/testing/fake_host.h"
 #include "runtime/testing/test_processor.h"
@@ -107,6 +108,29 @@ TEST(EditorParameters, EditingTheProgramParameterSelectsAProgram) {
   ASSERT_TRUE(f.params.PerformEdit(kProgramParam, 0.0).Ok());
   EXPECT_EQ(f.value(kProgramParam), 1.0);
   EXPECT_EQ(f.host.calls.back(), (Call{"performEdit", kProgramParam, 0.0, 2}));
+}
+
+TEST(EditorParameters, AProgramSelectedInTheEditorIsAnnouncedAfterItsEdit) {
+  Fixture f;
+  std::vector<std::pair<size_t, double>> atRestart;  // host calls made so far, gain
+  f.host.duringRestart = [&](vst3::int32) { atRestart.push_back({f.host.calls.size(), f.value(kGain)}); };
+  ASSERT_TRUE(f.params.PerformEdit(kProgramParam, 1.0).Ok());
+  EXPECT_EQ(f.host.restarts, std::vector<vst3::int32>{vst3::kParamValuesChanged});
+  EXPECT_EQ(atRestart, (std::vector<std::pair<size_t, double>>{{1, 0.2}})) << "after performEdit, values in place";
+
+  // While processing the audio thread applies it; the editor's next reading announces it.
+  ASSERT_TRUE(f.wrapper->component().setProcessing(true).Ok());
+  ASSERT_TRUE(f.params.PerformEdit(kProgramParam, 0.0).Ok());
+  EXPECT_EQ(f.host.restarts.size(), 1u) << "not applied yet";
+  componentImpl& c = f.wrapper->component();
+  process::Context ctx(process::ContextSizes{.BlockSize = 16, .ChangeCapacity = 16}, c.parameters());
+  c.programs()->applyPending(ctx);
+  EXPECT_EQ(f.host.restarts.size(), 1u);
+  EXPECT_EQ(f.params.Normalized(kGain), (std::pair<double, bool>{0.0, true}));
+  EXPECT_EQ(f.host.restarts.size(), 2u);
+  EXPECT_EQ(atRestart.back().second, 0.0);
+  f.params.Normalized(kGain);
+  EXPECT_EQ(f.host.restarts.size(), 2u) << "announced once";
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ struct FakeHandler : vst3::IComponentHandler {
   vst3::tresult dirtyResult = vst3::kResultOk;
   // Runs inside every edit call, after it is recorded.
   std::function<void()> duringCall;
+  // Runs inside every restartComponent call, after it is recorded.
+  std::function<void(vst3::int32)> duringRestart;
 
   FakeHandler() : IComponentHandler{&table}, second_{{&table2}, this} {}
   FakeHandler(const FakeHandler&) = delete;
@@ -159,7 +161,9 @@ struct FakeHandler : vst3::IComponentHandler {
   static vst3::tresult perform(void* p, vst3::ParamID id, double v) { return record(me(p), "performEdit", id, v); }
   static vst3::tresult end(void* p, vst3::ParamID id) { return record(me(p), "endEdit", id, 0); }
   static vst3::tresult restart(void* p, vst3::int32 flags) {
-    me(p)->restarts.push_back(flags);
+    FakeHandler* h = me(p);
+    h->restarts.push_back(flags);
+    if (h->duringRestart) h->duringRestart(flags);
     return vst3::kResultOk;
   }
   static vst3::tresult query2(void* p, const char* iid, void** obj) { return query(me2(p), iid, obj); }
