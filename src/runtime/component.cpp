@@ -42,16 +42,9 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor) : pro
   // The dynamic type of the processor never changes, so the audio thread's
   // probe is made once here.
   automation_ = dynamic_cast<plugin::AutomationParameterProcessor*>(processor_.get());
-  process::ContextSizes sizes;
-  sizes.BlockSize = kDefaultMaxBlockSize;
-  sizes.ChangeCapacity = kDefaultMaxBlockSize;
-  auto ctx = std::make_unique<process::Context>(sizes, parameters());
-  const size_t events = inputEventCapacity(kDefaultMaxBlockSize);
-  ctx->InputEvents().Reserve(events);
-  blockEvents_.reserve(events);
-  eventSortScratch_.resize(events);
-  inputEventCapacity_ = events;
-  publish(std::move(ctx));
+  // Before initialize there is no bus configuration: the first context has
+  // the default block size and no per-bus view.
+  buildContext();
 }
 
 size_t componentImpl::inputEventCapacity(int32_t blockSize) {
