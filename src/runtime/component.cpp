@@ -35,11 +35,9 @@ uint8_t MidiVelocity(float velocity) {
   return static_cast<uint8_t>(std::clamp(v, 0.0, 127.0));
 }
 
-componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor) : processor_(std::move(processor)) {
+componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
+    : processor_(std::move(processor)), capabilities_(probeCapabilities(processor_.get())) {
   hostCallObserver_ = dynamic_cast<plugin::HostCallObserver*>(processor_.get());
-  // The dynamic type of the processor never changes, so the audio thread's
-  // probe is made once here.
-  automation_ = dynamic_cast<plugin::AutomationParameterProcessor*>(processor_.get());
   process::ContextSizes sizes;
   sizes.BlockSize = kDefaultMaxBlockSize;
   sizes.ChangeCapacity = kDefaultMaxBlockSize;
@@ -58,10 +56,6 @@ bus::Configuration* componentImpl::buses() {
   return processor_ ? processor_->GetBuses() : nullptr;
 }
 
-bool componentImpl::isLatencyChangeProcessor() const {
-  return dynamic_cast<plugin::LatencyChangeProcessor*>(processor_.get()) != nullptr;
-}
-
 core::Error componentImpl::initialize() {
   trace(HostCall{"IComponent.initialize"});
   if (!processor_) return ErrNoProcessor;
@@ -72,7 +66,7 @@ core::Error componentImpl::initialize() {
 
 core::Error componentImpl::terminate() {
   trace(HostCall{"IComponent.terminate"});
-  auto* t = dynamic_cast<plugin::TerminatingProcessor*>(processor_.get());
+  plugin::TerminatingProcessor* t = capabilities_.terminating;
   if (t == nullptr) return {};
   std::lock_guard lock(mu_);
   if (terminated_) return {};
@@ -222,7 +216,7 @@ void componentImpl::buildContext() {
   }
   size_t outputCapacity = kDefaultOutputEvents;
   if (noteOutputBus_ != nullptr) {
-    if (auto* p = dynamic_cast<plugin::OutputEventCapacityProvider*>(processor_.get())) {
+    if (plugin::OutputEventCapacityProvider* p = capabilities_.outputEventCapacity) {
       const int32_t wanted = p->OutputEventCapacity(maxBlockSize_);
       outputCapacity = static_cast<size_t>(std::max(wanted, kDefaultOutputEvents));
       ctx->Events().ReserveOutputEvents(outputCapacity);
@@ -235,7 +229,7 @@ void componentImpl::buildContext() {
 
 core::Error componentImpl::setProcessing(bool state) {
   trace(HostCall{"IAudioProcessor.setProcessing", {state ? 1 : 0, 0, 0}});
-  if (auto* p = dynamic_cast<plugin::ProcessingStateProcessor*>(processor_.get())) {
+  if (plugin::ProcessingStateProcessor* p = capabilities_.processingState) {
     if (core::Error err = p->SetProcessing(state)) return err;
   }
   if (state) {

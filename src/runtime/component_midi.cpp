@@ -6,13 +6,9 @@
 
 namespace pelmor::runtime {
 
-bool componentImpl::hasMIDIControllerMapping() const {
-  return dynamic_cast<plugin::MIDIControllerMapper*>(processor_.get()) != nullptr;
-}
-
 core::Result<uint32_t> componentImpl::midiControllerAssignment(int32_t busIndex, int16_t channel,
                                                                int16_t controller) {
-  auto* mapper = dynamic_cast<plugin::MIDIControllerMapper*>(processor_.get());
+  plugin::MIDIControllerMapper* mapper = capabilities_.midiControllerMapper;
   if (mapper == nullptr) return vst3::ErrNotImplemented;
   bus::Configuration* config = buses();
   if (config == nullptr || busIndex < 0 || busIndex >= config->GetBusCount(vst3::kEvent, vst3::kInput)) {

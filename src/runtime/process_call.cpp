@@ -229,8 +229,9 @@ void componentImpl::applyGroup(Context& ctx, size_t from, size_t to) {
       continue;
     }
     ctx.ApplyParameterChange(c);
-    if (automation_ != nullptr && std::isfinite(c.Value) && params != nullptr && params->Get(c.ParamID) != nullptr) {
-      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    plugin::AutomationParameterProcessor* automation = capabilities_.automationParameters;
+    if (automation != nullptr && std::isfinite(c.Value) && params != nullptr && params->Get(c.ParamID) != nullptr) {
+      automation->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
     }
   }
 }

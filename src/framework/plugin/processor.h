@@ -1,6 +1,6 @@
 // The contract between the runtime and a plug-in: the class (`Plugin`), its
 // per-instance `Processor`, and the optional interfaces the runtime probes a
-// processor for with dynamic_cast where it needs them.
+// processor for, once per instance when it builds the instance's component.
 #pragma once
 
 #include <cstdint>
