@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "framework/bus/errors.h"
 #include "framework/param/registry.h"
+#include "runtime/bus_mapping.h"
 #include "vst3/errors.h"
 
 namespace pelmor::runtime {
@@ -78,21 +79,22 @@ core::Error componentImpl::terminate() {
 int32_t componentImpl::getBusCount(int32_t mediaType, int32_t direction) {
   trace(HostCall{"IComponent.getBusCount", {mediaType, direction, 0}});
   bus::Configuration* config = buses();
-  if (config == nullptr || (mediaType != vst3::kAudio && mediaType != vst3::kEvent)) return 0;
-  return config->GetBusCount(mediaType, direction);
+  // A media type other than audio and event counts no bus.
+  return config ? config->GetBusCount(busMediaType(mediaType), busDirection(direction)) : 0;
 }
 
 core::Error componentImpl::getBusInfo(int32_t mediaType, int32_t direction, int32_t index, vst3::BusInfo* info) {
   trace(HostCall{"IComponent.getBusInfo", {mediaType, direction, index}});
   if (info == nullptr) return vst3::ErrInvalidArgument;
   bus::Configuration* config = buses();
-  const std::optional<bus::Info> b = config ? config->GetBusInfo(mediaType, direction, index) : std::nullopt;
+  const std::optional<bus::Info> b =
+      config ? config->GetBusInfo(busMediaType(mediaType), busDirection(direction), index) : std::nullopt;
   if (!b) return vst3::ErrNotImplemented;
-  info->mediaType = b->MediaType;
-  info->direction = b->Direction;
+  info->mediaType = vst3MediaType(b->MediaType);
+  info->direction = vst3Direction(b->Direction);
   info->channelCount = b->ChannelCount;
   core::PutUTF16(b->Name, info->name);
-  info->busType = b->BusType;
+  info->busType = vst3BusType(b->BusType);
   info->flags = b->DefaultActive() ? uint32_t{vst3::BusInfo::kDefaultActive} : 0u;
   return {};
 }
@@ -100,7 +102,7 @@ core::Error componentImpl::getBusInfo(int32_t mediaType, int32_t direction, int3
 core::Error componentImpl::activateBus(int32_t mediaType, int32_t direction, int32_t index, bool state) {
   trace(HostCall{"IComponent.activateBus", {mediaType, direction, index}, state ? 1.0 : 0.0});
   if (busConfig_ == nullptr) return bus::ErrBusNotFound;
-  return busConfig_->SetBusActive(mediaType, direction, index, state);
+  return busConfig_->SetBusActive(busMediaType(mediaType), busDirection(direction), index, state);
 }
 
 core::Error componentImpl::setActive(bool state) {
@@ -128,12 +130,12 @@ core::Error componentImpl::setBusArrangements(const vst3::SpeakerArrangement* in
     int32_t direction;
     const vst3::SpeakerArrangement* arr;
     int32_t count;
-  } sides[] = {{vst3::kInput, inputs, numIns}, {vst3::kOutput, outputs, numOuts}};
+  } sides[] = {{bus::kInput, inputs, numIns}, {bus::kOutput, outputs, numOuts}};
   for (const auto& side : sides) {
-    const int32_t have = config ? config->GetBusCount(vst3::kAudio, side.direction) : 0;
+    const int32_t have = config ? config->GetBusCount(bus::kAudio, side.direction) : 0;
     if (side.count != have) return vst3::ErrInvalidArgument;
     for (int32_t i = 0; i < side.count; ++i) {
-      const std::optional<bus::Info> b = config->GetBusInfo(vst3::kAudio, side.direction, i);
+      const std::optional<bus::Info> b = config->GetBusInfo(bus::kAudio, side.direction, i);
       if (!b || side.arr[i] != ArrangementForChannels(b->ChannelCount)) return vst3::ErrInvalidArgument;
     }
   }
@@ -144,7 +146,8 @@ core::Error componentImpl::getBusArrangement(int32_t direction, int32_t index, v
   trace(HostCall{"IAudioProcessor.getBusArrangement", {direction, index, 0}});
   if (arr == nullptr) return vst3::ErrInvalidArgument;
   bus::Configuration* config = buses();
-  const std::optional<bus::Info> b = config ? config->GetBusInfo(vst3::kAudio, direction, index) : std::nullopt;
+  const std::optional<bus::Info> b =
+      config ? config->GetBusInfo(bus::kAudio, busDirection(direction), index) : std::nullopt;
   if (!b) return bus::ErrBusNotFound;
   *arr = ArrangementForChannels(b->ChannelCount);
   return {};
@@ -194,21 +197,21 @@ void componentImpl::buildContext() {
     size_t channels[2] = {0, 0};
     for (const bus::Info& b : busConfig_->AudioBuses()) {
       const process::BusBuffers entry{{}, &b};
-      (b.Direction == vst3::kInput ? view.InputBuses : view.OutputBuses).push_back(entry);
-      if (b.Direction == vst3::kInput || b.Direction == vst3::kOutput) {
+      (b.Direction == bus::kInput ? view.InputBuses : view.OutputBuses).push_back(entry);
+      if (b.Direction == bus::kInput || b.Direction == bus::kOutput) {
         channels[b.Direction] += static_cast<size_t>(std::max(b.ChannelCount, 0));
       }
     }
-    ctx->Input.reserve(channels[0]);
-    ctx->Output.reserve(channels[1]);
+    ctx->Input.reserve(channels[bus::kInput]);
+    ctx->Output.reserve(channels[bus::kOutput]);
     chunkInput_.clear();
     chunkOutput_.clear();
-    chunkInput_.reserve(channels[0]);
-    chunkOutput_.reserve(channels[1]);
+    chunkInput_.reserve(channels[bus::kInput]);
+    chunkOutput_.reserve(channels[bus::kOutput]);
     chunkInputBuses_.assign(view.InputBuses.size(), process::BusBuffers{});
     chunkOutputBuses_.assign(view.OutputBuses.size(), process::BusBuffers{});
     for (const bus::Info& b : busConfig_->EventBuses()) {
-      if (b.Direction == vst3::kOutput) {
+      if (b.Direction == bus::kOutput) {
         noteOutputBus_ = &b;
         break;
       }

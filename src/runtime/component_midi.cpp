@@ -11,7 +11,7 @@ core::Result<uint32_t> componentImpl::midiControllerAssignment(int32_t busIndex,
   plugin::MIDIControllerMapper* mapper = capabilities_.midiControllerMapper;
   if (mapper == nullptr) return vst3::ErrNotImplemented;
   bus::Configuration* config = buses();
-  if (config == nullptr || busIndex < 0 || busIndex >= config->GetBusCount(vst3::kEvent, vst3::kInput)) {
+  if (config == nullptr || busIndex < 0 || busIndex >= config->GetBusCount(bus::kEvent, bus::kInput)) {
     return vst3::ErrInvalidArgument;
   }
   // Negative numbers fail as large unsigned ones; 128 and 129 are the
