@@ -9,7 +9,7 @@
 #include "auralind/cascade/block_kernels.h"
 #include "auralind/cascade/cascade.h"
 #include "core/cpu/features.h"
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "dsp/design/shelf.h"
 #include "dsp/vecmath/vecmath.h"
 

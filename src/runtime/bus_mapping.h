@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "framework/bus/info.h"
+#include "framework/bus/bus_info.h"
 #include "vst3/types.h"
 
 namespace pelmor::runtime {

@@ -8,7 +8,7 @@
 #include "framework/bus/errors.h"
 #include "framework/param/registry.h"
 #include "runtime/bus_mapping.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 

@@ -18,7 +18,7 @@
 #include "runtime/capabilities.h"
 #include "runtime/programs.h"
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::runtime {
 

@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 

@@ -2,7 +2,7 @@
 // controllers of their event input buses to parameters.
 #include "framework/param/registry.h"
 #include "runtime/component.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 

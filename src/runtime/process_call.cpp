@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/bus/info.h"
+#include "framework/bus/bus_info.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
 #include "runtime/host.h"

@@ -7,7 +7,7 @@
 #include "framework/param/choice.h"
 #include "framework/param/registry.h"
 #include "framework/process/context.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 

@@ -4,7 +4,7 @@
 
 #include "runtime/component.h"
 #include "runtime/host.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 

@@ -9,7 +9,7 @@
 #include "framework/param/registry.h"
 #include "runtime/component.h"
 #include "runtime/testing/test_processor.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {

@@ -11,7 +11,7 @@
 #include "runtime/testing/fake_host.h"
 #include "runtime/testing/test_processor.h"
 #include "runtime/wrapper.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {

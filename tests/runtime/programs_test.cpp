@@ -9,7 +9,7 @@
 #include "framework/process/context.h"
 #include "runtime/component.h"
 #include "runtime/testing/test_processor.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {

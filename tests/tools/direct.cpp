@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tools/host/module.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace pelmor::tools_test {
 

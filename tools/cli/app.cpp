@@ -11,8 +11,8 @@
 #include "tools/cli/render.h"
 #include "tools/common/fail.h"
 #include "tools/demo/piece.h"
-#include "tools/host/module.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 
 #include <sndfile.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tools/host/module.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace pelmor::cli {
 

@@ -10,7 +10,7 @@
 #include "tools/cli/automation.h"
 #include "tools/common/fail.h"
 #include "tools/files/files.h"
-#include "tools/host/parameter_changes.h"
+#include "tools/pluginhost/parameter_changes.h"
 
 namespace pelmor::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace pelmor::cli {
 

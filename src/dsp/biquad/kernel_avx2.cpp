@@ -1,6 +1,6 @@
 #include <immintrin.h>
 
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {

@@ -1,4 +1,4 @@
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {

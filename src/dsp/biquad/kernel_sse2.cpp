@@ -1,6 +1,6 @@
 #include <emmintrin.h>
 
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {

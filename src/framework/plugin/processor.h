@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "framework/plugin/factory_programs.h"
 #include "framework/plugin/host_call.h"
-#include "framework/plugin/info.h"
+#include "framework/plugin/plugin_info.h"
 #include "framework/state/stream.h"
 
 namespace pelmor::param {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/format.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::state {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::state {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vst3/factory.h"
+#include "vst3/plugin_factory.h"
 
 namespace pelmor::testing {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "dsp/biquad/section.h"
 #include "core/cpu/features.h"
 #include "dsp/design/shelf.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "tools/direct.h"
-#include "tools/host/module.h"
+#include "tools/pluginhost/module.h"
 #include "tools/support.h"
 
 namespace pelmor::cli {

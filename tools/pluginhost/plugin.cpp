@@ -1,4 +1,4 @@
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/plugin.h"
 
 #include <algorithm>
 #include <charconv>

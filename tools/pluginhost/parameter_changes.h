@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::host {
 

@@ -1,4 +1,4 @@
-#include "tools/host/parameter_changes.h"
+#include "tools/pluginhost/parameter_changes.h"
 
 namespace pelmor::host {
 

@@ -1,12 +1,12 @@
 // The host library against the fake module: loading, class and parameter
 // information, texts parsed by the plug-in, programs, state and processing.
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "tools/host/module.h"
+#include "tools/pluginhost/module.h"
 #include "tools/support.h"
 
 namespace pelmor::host {

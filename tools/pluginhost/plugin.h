@@ -10,10 +10,10 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "tools/host/module.h"
-#include "tools/host/parameter_changes.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/parameter_changes.h"
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::host {
 

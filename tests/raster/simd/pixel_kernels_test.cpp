@@ -1,4 +1,4 @@
-#include "raster/simd/kernels.h"
+#include "raster/simd/pixel_kernels.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "vst3/factory.h"
+#include "vst3/plugin_factory.h"
 
 namespace pelmor::host {
 
