@@ -10,7 +10,7 @@
 #include "core/result.h"
 #include "vst3/plugin_factory.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 
 inline constexpr core::ErrorKind ErrLoad{"host: cannot load plug-in"};
 inline constexpr core::ErrorKind ErrNoClass{"host: no effect class"};
@@ -64,4 +64,4 @@ class Module {
   std::vector<ClassInfo> classes_;
 };
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

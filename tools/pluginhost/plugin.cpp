@@ -10,7 +10,7 @@
 #include "tools/common/text.h"
 #include "vst3/memory_stream.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 namespace {
 
 // A memory stream with one reference, released at scope end.
@@ -381,4 +381,4 @@ void Plugin::Stop() {
   active_ = false;
 }
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

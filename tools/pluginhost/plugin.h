@@ -15,7 +15,7 @@
 #include "vst3/controller.h"
 #include "vst3/audio_processor.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 
 inline constexpr core::ErrorKind ErrInstance{"host: cannot create plug-in instance"};
 inline constexpr core::ErrorKind ErrUnknownParameter{"host: unknown parameter"};
@@ -129,4 +129,4 @@ class Plugin {
   std::unique_ptr<Handler> handler_;
 };
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

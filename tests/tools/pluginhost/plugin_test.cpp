@@ -9,7 +9,7 @@
 #include "tools/pluginhost/module.h"
 #include "tools/support.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 namespace {
 
 class FakePlugin : public testing::Test {
@@ -197,4 +197,4 @@ TEST_F(FakePlugin, ProcessingOutsideStartOrBeyondTheBlockSizeIsRefused) {
 }
 
 }  // namespace
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost
