@@ -2,7 +2,7 @@
 
 #include "core/format.h"
 #include "core/log.h"
-#include "runtime/stack_trace.h"
+#include "core/diagnostics/stack_trace.h"
 
 namespace pelmor::runtime {
 

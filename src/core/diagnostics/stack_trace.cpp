@@ -1,4 +1,4 @@
-#include "runtime/stack_trace.h"
+#include "core/diagnostics/stack_trace.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
