@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/result.h"
+#include "tools/pluginhost/instance.h"
 #include "tools/pluginhost/module.h"
 #include "tools/pluginhost/parameter_changes.h"
 #include "vst3/controller.h"
@@ -112,6 +113,9 @@ class Plugin {
 
   std::shared_ptr<Module> module_;
   ClassInfo class_;
+  std::unique_ptr<Instance> instance_;
+  // The instance's faces; the controller is a separate object of its own
+  // when separateController_ is set.
   vst3::IComponent* component_ = nullptr;
   vst3::IAudioProcessor* processor_ = nullptr;
   vst3::IEditController* controller_ = nullptr;
