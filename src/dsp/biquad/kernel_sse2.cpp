@@ -27,6 +27,6 @@ State processSSE2(const Coefficients& c, double d0, double d1, std::span<double>
 
 }  // namespace
 
-OpEntry sse2Entry() { return {"sse2", cpu::kSSE2, 10, processSSE2}; }
+OpEntry sse2Entry() { return {{"sse2", cpu::kSSE2}, 10, processSSE2}; }
 
 }  // namespace pelmor::dsp::biquad
