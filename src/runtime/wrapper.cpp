@@ -25,11 +25,6 @@ void componentWrapper::setComponentHandler(vst3::IComponentHandler* handler) {
   host::release(previous);
 }
 
-bool componentWrapper::hasComponentHandler() const {
-  std::shared_lock lock(handlerMu_);
-  return componentHandler_ != nullptr;
-}
-
 vst3::IComponentHandler* componentWrapper::acquireHandler() const {
   std::shared_lock lock(handlerMu_);
   host::addRef(componentHandler_);

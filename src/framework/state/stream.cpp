@@ -79,12 +79,4 @@ IOResult BytesWriter::Write(std::span<const uint8_t> src) {
   return {src.size(), {}};
 }
 
-IOResult LimitedReader::Read(std::span<uint8_t> dst) {
-  if (left_ == 0 || dst.empty()) return {0, {}};
-  const size_t want = static_cast<size_t>(std::min<uint64_t>(dst.size(), left_));
-  IOResult res = ReadChecked(inner_, dst.first(want));
-  left_ -= res.n;
-  return res;
-}
-
 }  // namespace pelmor::state
