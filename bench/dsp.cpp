@@ -9,7 +9,7 @@
 #include "auralind/cascade/block_kernels.h"
 #include "auralind/cascade/cascade.h"
 #include "core/cpu/features.h"
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "dsp/design/shelf.h"
 #include "dsp/vecmath/vecmath.h"
 
@@ -150,9 +150,8 @@ const struct {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const auralind::blockKernel& k : auralind::blockKernels()) {
-    if (!pelmor::cpu::Supports(k.level)) continue;
-    benchmark::RegisterBenchmark(("BM_CascadeKernel/" + std::string(k.name)).c_str(), runCascadeBlocks, k.run)
+  for (const auralind::blockKernel& k : pelmor::cpu::Runnable(auralind::blockKernels())) {
+    benchmark::RegisterBenchmark(("BM_CascadeKernel/" + std::string(k.Name)).c_str(), runCascadeBlocks, k.Run)
         ->Arg(1)
         ->Arg(8)
         ->Arg(16);

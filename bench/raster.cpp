@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "raster/context/context.h"
+#include "raster/context/drawing_context.h"
 
 namespace {
 

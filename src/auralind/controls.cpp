@@ -27,7 +27,7 @@ param::Builder distance(uint32_t id, std::string name, std::string shortName) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<param::Parameter>> buildControls() {
+std::vector<std::unique_ptr<param::Parameter>> buildControls() {
   std::vector<param::Builder> builders;
   builders.push_back(distance(kLoudspeakerDistance, "Loudspeaker Distance", "Loudspe"));
   builders.push_back(distance(kListenerDistance, "Listener Distance", "Listene"));
@@ -43,7 +43,7 @@ std::vector<std::shared_ptr<param::Parameter>> buildControls() {
   builders.push_back(continuous(kBypass, "Bypass", "Bypass", 0, 1).Bypass());
   builders.push_back(continuous(kAGC, "AGC", "AGC", 0, 1).Toggle());
 
-  std::vector<std::shared_ptr<param::Parameter>> controls;
+  std::vector<std::unique_ptr<param::Parameter>> controls;
   controls.reserve(builders.size());
   // Built-in definitions: the table is fixed and checked by the tests.
   for (param::Builder& b : builders) controls.push_back(b.TryBuild().first);

@@ -42,6 +42,6 @@ inline const std::array<std::string, kProgramCount> programNames{"Default", "Tav
 inline constexpr std::string_view kFilterTypeText = "Simple Highpass";
 
 // The ten parameters in ID order, each at its default.
-std::vector<std::shared_ptr<pelmor::param::Parameter>> buildControls();
+std::vector<std::unique_ptr<pelmor::param::Parameter>> buildControls();
 
 }  // namespace auralind

@@ -27,15 +27,16 @@ float decibelsToGain(float db) { return static_cast<float>(std::pow(10.0, static
 }  // namespace
 
 processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
-  const std::vector<std::shared_ptr<param::Parameter>> built = buildControls();
-  if (core::Error err = Parameters().Add(built)) core::Fatal("auralind: register parameters: " + err.String());
-  std::copy(built.begin(), built.end(), controls_.begin());
+  std::vector<std::unique_ptr<param::Parameter>> built = buildControls();
+  for (int c = 0; c < kControlCount; ++c) controls_[c] = built[c].get();
+  if (core::Error err = Parameters().Add(std::move(built))) {
+    core::Fatal("auralind: register parameters: " + err.String());
+  }
   for (int p = 0; p < kProgramCount; ++p) {
     for (int c = 0; c < kControlCount; ++c) factoryNormalized_[p][c] = controls_[c]->Normalize(factoryValues[p][c]);
   }
-  bank_ = pelmor::programbank::New(built, kProgramCount, [this](int32_t program, int32_t control) {
-    return factoryNormalized_[program][control];
-  });
+  bank_ = pelmor::programbank::New({controls_.begin(), controls_.end()}, kProgramCount,
+                                   [this](int32_t program, int32_t control) { return factoryNormalized_[program][control]; });
   for (int c = 0; c < kControlCount; ++c) applied_[c] = static_cast<float>(factoryValues[0][c]);
   network_.init();
 }
@@ -80,9 +81,7 @@ core::Error processor::LoadCustomState(pelmor::state::Reader& r) {
 void processor::bindSelector() {
   const std::pair<param::Parameter*, bool> found = Parameters().GetOK(kProgramChangeID);
   if (!found.second || selector_.load() == found.first) return;
-  for (const std::shared_ptr<param::Parameter>& p : Parameters().All()) {
-    if (p.get() == found.first) bank_->BindSelector(p);
-  }
+  bank_->BindSelector(found.first);
   selector_.store(found.first);
 }
 

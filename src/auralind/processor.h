@@ -79,7 +79,8 @@ class processor final : public pelmor::plugin::BaseProcessor,
   // Binds the bank to the registry's program-change parameter (once).
   void bindSelector();
 
-  std::array<std::shared_ptr<pelmor::param::Parameter>, kControlCount> controls_;
+  // The ten registered parameters (the registry owns them), in ID order.
+  std::array<pelmor::param::Parameter*, kControlCount> controls_{};
   std::unique_ptr<pelmor::programbank::Bank> bank_;
   std::atomic<uint32_t> lastDistance_{kListenerDistance};
   cascade network_;

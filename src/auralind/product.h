@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "framework/plugin/info.h"
+#include "framework/plugin/plugin_info.h"
 #include "framework/plugin/processor.h"
 
 namespace auralind {

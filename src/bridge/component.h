@@ -8,7 +8,7 @@
 
 #include "runtime/wrapper.h"
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::bridge {
 

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "vst3/factory.h"
+#include "vst3/plugin_factory.h"
 
 namespace pelmor::bridge {
 

@@ -1,7 +1,5 @@
 #include "programbank/bank.h"
 
-#include <algorithm>
-
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,10 +8,6 @@
 #include "core/fatal.h"
 
 namespace pelmor::programbank {
-namespace {
-
-
-}  // namespace
 
 struct Bank::Slots {
   explicit Slots(size_t n) : values(new param::AtomicFloat64[n]), size(n) {}
@@ -37,10 +31,10 @@ class Bank::SlotsRef {
   Slots* slots_;
 };
 
-Bank::Bank(std::vector<std::shared_ptr<param::Parameter>> controls, int32_t count, const DefaultFunc& defaults)
+Bank::Bank(std::vector<param::Parameter*> controls, int32_t count, const DefaultFunc& defaults)
     : controls_(std::move(controls)), count_(count) {
   if (count < 0) core::Fatal("programbank: negative program count");
-  for (const auto& c : controls_) {
+  for (const param::Parameter* c : controls_) {
     if (!c) core::Fatal("programbank: null control");
   }
   const size_t n = controls_.size();
@@ -56,18 +50,7 @@ Bank::Bank(std::vector<std::shared_ptr<param::Parameter>> controls, int32_t coun
 
 Bank::~Bank() { delete slots_.load(); }
 
-void Bank::BindSelector(std::shared_ptr<param::Parameter> selector) {
-  param::Parameter* raw = selector.get();
-  {
-    std::lock_guard lock(selectorsMu_);
-    // Every selector ever bound stays alive for readers still holding it;
-    // binding the same one again keeps one reference.
-    if (selector && std::find(selectors_.begin(), selectors_.end(), selector) == selectors_.end()) {
-      selectors_.push_back(std::move(selector));
-    }
-  }
-  selector_.store(raw);
-}
+void Bank::BindSelector(param::Parameter* selector) { selector_.store(selector); }
 
 size_t Bank::BlockSize() const { return sizeof kTag + 8 * static_cast<size_t>(count_) * controls_.size(); }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "core/error.h"
@@ -26,16 +25,18 @@ class Bank {
   // Normalised factory value of a control in a program.
   using DefaultFunc = std::function<double(int32_t program, int32_t control)>;
 
-  // `count` programs of `controls`; defaults outside [0, 1] are clamped (NaN
-  // becomes 0) so that every saved block loads back. A negative count or a
-  // null control is a fatal programming error.
-  Bank(std::vector<std::shared_ptr<param::Parameter>> controls, int32_t count, const DefaultFunc& defaults);
+  // `count` programs of `controls`, which must outlive the bank (the
+  // processor's registered parameters); defaults outside [0, 1] are clamped
+  // (NaN becomes 0) so that every saved block loads back. A negative count or
+  // a null control is a fatal programming error.
+  Bank(std::vector<param::Parameter*> controls, int32_t count, const DefaultFunc& defaults);
   ~Bank();
   Bank(const Bank&) = delete;
   Bank& operator=(const Bank&) = delete;
 
-  // The program-change parameter whose plain value names the program shown.
-  void BindSelector(std::shared_ptr<param::Parameter> selector);
+  // The program-change parameter whose plain value names the program shown;
+  // like the controls, it must outlive the bank.
+  void BindSelector(param::Parameter* selector);
 
   // Switches to program `index`; out-of-range indices are ignored. Lock-free
   // and allocation-free: may run on the audio thread.
@@ -63,18 +64,15 @@ class Bank {
   struct Slots;
   class SlotsRef;
 
-  std::vector<std::shared_ptr<param::Parameter>> controls_;
+  std::vector<param::Parameter*> controls_;
   int32_t count_;
   std::atomic<param::Parameter*> selector_{nullptr};
   std::atomic<int32_t> active_{0};
   std::atomic<Slots*> slots_;
   mutable std::atomic<int32_t> slotUsers_{0};  // readers of slots_; Load frees the old array at 0
-
-  std::mutex selectorsMu_;  // keeps every bound selector alive
-  std::vector<std::shared_ptr<param::Parameter>> selectors_;
 };
 
-inline std::unique_ptr<Bank> New(std::vector<std::shared_ptr<param::Parameter>> controls, int32_t count,
+inline std::unique_ptr<Bank> New(std::vector<param::Parameter*> controls, int32_t count,
                                  const Bank::DefaultFunc& defaults) {
   return std::make_unique<Bank>(std::move(controls), count, defaults);
 }

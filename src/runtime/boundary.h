@@ -17,8 +17,8 @@
 
 #include "runtime/wrapper.h"
 #include "vst3/controller.h"
-#include "vst3/factory.h"
-#include "vst3/processor.h"
+#include "vst3/plugin_factory.h"
+#include "vst3/audio_processor.h"
 #include "vst3/view.h"
 
 namespace pelmor::runtime {

@@ -58,9 +58,9 @@ ComponentID CreateInstance(const char* cid) {
     if (found == nullptr) return 0;
     std::unique_ptr<plugin::Processor> processor = found->plugin->CreateProcessor();
     if (!processor) return 0;
-    plugin::Processor* p = processor.get();
     auto impl = std::make_unique<componentImpl>(std::move(processor));
-    if (auto* provider = dynamic_cast<plugin::FactoryProgramProvider*>(p)) {
+    const processorCapabilities& can = impl->capabilities();
+    if (plugin::FactoryProgramProvider* provider = can.factoryPrograms) {
       core::Result<std::unique_ptr<factoryPrograms>> programs = newFactoryPrograms(*provider, impl->parameters());
       if (!programs) {
         core::WriteStderr(core::Format("pelmor: %v\n", programs.Err()));
@@ -69,7 +69,7 @@ ComponentID CreateInstance(const char* cid) {
       impl->setPrograms(std::move(*programs));
     }
     auto wrapper = std::make_unique<componentWrapper>(std::move(impl));
-    if (auto* l = dynamic_cast<plugin::LatencyChangeProcessor*>(p)) {
+    if (plugin::LatencyChangeProcessor* l = can.latencyChange) {
       componentWrapper* w = wrapper.get();
       l->SetLatencyChangeNotifier([w] { w->notifyLatencyChanged(); });
     }

@@ -5,7 +5,7 @@
 
 #include "core/error.h"
 #include "runtime/guard.h"
-#include "runtime/registry.h"
+#include "runtime/component_registry.h"
 #include "runtime/startup.h"
 #include "vst3/unknown.h"
 

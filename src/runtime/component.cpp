@@ -8,7 +8,8 @@
 #include "core/text.h"
 #include "framework/bus/errors.h"
 #include "framework/param/registry.h"
-#include "vst3/errors.h"
+#include "runtime/bus_mapping.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 
@@ -37,11 +38,9 @@ uint8_t MidiVelocity(float velocity) {
   return static_cast<uint8_t>(std::clamp(v, 0.0, 127.0));
 }
 
-componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor) : processor_(std::move(processor)) {
+componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
+    : processor_(std::move(processor)), capabilities_(probeCapabilities(processor_.get())) {
   hostCallObserver_ = dynamic_cast<plugin::HostCallObserver*>(processor_.get());
-  // The dynamic type of the processor never changes, so the audio thread's
-  // probe is made once here.
-  automation_ = dynamic_cast<plugin::AutomationParameterProcessor*>(processor_.get());
   // Before initialize there is no bus configuration: the first context has
   // the default block size and no per-bus view.
   buildContext();
@@ -51,7 +50,7 @@ size_t componentImpl::inputEventCapacity(int32_t blockSize) {
   const bus::Configuration* config = buses();
   if (config == nullptr) return 0;
   for (const bus::Info& b : config->EventBuses()) {
-    if (b.Direction == vst3::kInput) {
+    if (b.Direction == bus::kInput) {
       return static_cast<size_t>(std::clamp(blockSize, kMinInputEvents, kMaxInputEvents));
     }
   }
@@ -69,10 +68,6 @@ bus::Configuration* componentImpl::buses() {
   return processor_ ? processor_->GetBuses() : nullptr;
 }
 
-bool componentImpl::isLatencyChangeProcessor() const {
-  return dynamic_cast<plugin::LatencyChangeProcessor*>(processor_.get()) != nullptr;
-}
-
 core::Error componentImpl::initialize() {
   trace(HostCall{"IComponent.initialize"});
   if (!processor_) return ErrNoProcessor;
@@ -83,7 +78,7 @@ core::Error componentImpl::initialize() {
 
 core::Error componentImpl::terminate() {
   trace(HostCall{"IComponent.terminate"});
-  auto* t = dynamic_cast<plugin::TerminatingProcessor*>(processor_.get());
+  plugin::TerminatingProcessor* t = capabilities_.terminating;
   if (t == nullptr) return {};
   std::lock_guard lock(mu_);
   if (terminated_) return {};
@@ -95,21 +90,22 @@ core::Error componentImpl::terminate() {
 int32_t componentImpl::getBusCount(int32_t mediaType, int32_t direction) {
   trace(HostCall{"IComponent.getBusCount", {mediaType, direction, 0}});
   bus::Configuration* config = buses();
-  if (config == nullptr || (mediaType != vst3::kAudio && mediaType != vst3::kEvent)) return 0;
-  return config->GetBusCount(mediaType, direction);
+  // A media type other than audio and event counts no bus.
+  return config ? config->GetBusCount(busMediaType(mediaType), busDirection(direction)) : 0;
 }
 
 core::Error componentImpl::getBusInfo(int32_t mediaType, int32_t direction, int32_t index, vst3::BusInfo* info) {
   trace(HostCall{"IComponent.getBusInfo", {mediaType, direction, index}});
   if (info == nullptr) return vst3::ErrInvalidArgument;
   bus::Configuration* config = buses();
-  const std::optional<bus::Info> b = config ? config->GetBusInfo(mediaType, direction, index) : std::nullopt;
+  const std::optional<bus::Info> b =
+      config ? config->GetBusInfo(busMediaType(mediaType), busDirection(direction), index) : std::nullopt;
   if (!b) return vst3::ErrNotImplemented;
-  info->mediaType = b->MediaType;
-  info->direction = b->Direction;
+  info->mediaType = vst3MediaType(b->MediaType);
+  info->direction = vst3Direction(b->Direction);
   info->channelCount = b->ChannelCount;
   core::PutUTF16(b->Name, info->name);
-  info->busType = b->BusType;
+  info->busType = vst3BusType(b->BusType);
   info->flags = b->DefaultActive() ? uint32_t{vst3::BusInfo::kDefaultActive} : 0u;
   return {};
 }
@@ -117,7 +113,7 @@ core::Error componentImpl::getBusInfo(int32_t mediaType, int32_t direction, int3
 core::Error componentImpl::activateBus(int32_t mediaType, int32_t direction, int32_t index, bool state) {
   trace(HostCall{"IComponent.activateBus", {mediaType, direction, index}, state ? 1.0 : 0.0});
   if (busConfig_ == nullptr) return bus::ErrBusNotFound;
-  return busConfig_->SetBusActive(mediaType, direction, index, state);
+  return busConfig_->SetBusActive(busMediaType(mediaType), busDirection(direction), index, state);
 }
 
 core::Error componentImpl::setActive(bool state) {
@@ -145,12 +141,12 @@ core::Error componentImpl::setBusArrangements(const vst3::SpeakerArrangement* in
     int32_t direction;
     const vst3::SpeakerArrangement* arr;
     int32_t count;
-  } sides[] = {{vst3::kInput, inputs, numIns}, {vst3::kOutput, outputs, numOuts}};
+  } sides[] = {{bus::kInput, inputs, numIns}, {bus::kOutput, outputs, numOuts}};
   for (const auto& side : sides) {
-    const int32_t have = config ? config->GetBusCount(vst3::kAudio, side.direction) : 0;
+    const int32_t have = config ? config->GetBusCount(bus::kAudio, side.direction) : 0;
     if (side.count != have) return vst3::ErrInvalidArgument;
     for (int32_t i = 0; i < side.count; ++i) {
-      const std::optional<bus::Info> b = config->GetBusInfo(vst3::kAudio, side.direction, i);
+      const std::optional<bus::Info> b = config->GetBusInfo(bus::kAudio, side.direction, i);
       if (!b || side.arr[i] != ArrangementForChannels(b->ChannelCount)) return vst3::ErrInvalidArgument;
     }
   }
@@ -161,7 +157,8 @@ core::Error componentImpl::getBusArrangement(int32_t direction, int32_t index, v
   trace(HostCall{"IAudioProcessor.getBusArrangement", {direction, index, 0}});
   if (arr == nullptr) return vst3::ErrInvalidArgument;
   bus::Configuration* config = buses();
-  const std::optional<bus::Info> b = config ? config->GetBusInfo(vst3::kAudio, direction, index) : std::nullopt;
+  const std::optional<bus::Info> b =
+      config ? config->GetBusInfo(bus::kAudio, busDirection(direction), index) : std::nullopt;
   if (!b) return bus::ErrBusNotFound;
   *arr = ArrangementForChannels(b->ChannelCount);
   return {};
@@ -225,19 +222,19 @@ void componentImpl::buildContext() {
     size_t channels[2] = {0, 0};
     for (const bus::Info& b : busConfig_->AudioBuses()) {
       const process::BusBuffers entry{{}, &b};
-      (b.Direction == vst3::kInput ? view.InputBuses : view.OutputBuses).push_back(entry);
-      if (b.Direction == vst3::kInput || b.Direction == vst3::kOutput) {
+      (b.Direction == bus::kInput ? view.InputBuses : view.OutputBuses).push_back(entry);
+      if (b.Direction == bus::kInput || b.Direction == bus::kOutput) {
         channels[b.Direction] += static_cast<size_t>(std::max(b.ChannelCount, 0));
       }
     }
-    ctx->Input.reserve(channels[0]);
-    ctx->Output.reserve(channels[1]);
-    chunkInput.reserve(channels[0]);
-    chunkOutput.reserve(channels[1]);
+    ctx->Input.reserve(channels[bus::kInput]);
+    ctx->Output.reserve(channels[bus::kOutput]);
+    chunkInput.reserve(channels[bus::kInput]);
+    chunkOutput.reserve(channels[bus::kOutput]);
     chunkInputBuses.assign(view.InputBuses.size(), process::BusBuffers{});
     chunkOutputBuses.assign(view.OutputBuses.size(), process::BusBuffers{});
     for (const bus::Info& b : busConfig_->EventBuses()) {
-      if (b.Direction == vst3::kOutput) {
+      if (b.Direction == bus::kOutput) {
         noteOutputBus = &b;
         break;
       }
@@ -245,7 +242,7 @@ void componentImpl::buildContext() {
   }
   size_t outputCapacity = kDefaultOutputEvents;
   if (noteOutputBus != nullptr) {
-    if (auto* p = dynamic_cast<plugin::OutputEventCapacityProvider*>(processor_.get())) {
+    if (plugin::OutputEventCapacityProvider* p = capabilities_.outputEventCapacity) {
       const int32_t wanted = p->OutputEventCapacity(maxBlockSize_);
       outputCapacity = static_cast<size_t>(std::max(wanted, kDefaultOutputEvents));
       ctx->Events().ReserveOutputEvents(outputCapacity);
@@ -272,7 +269,7 @@ void componentImpl::buildContext() {
 
 core::Error componentImpl::setProcessing(bool state) {
   trace(HostCall{"IAudioProcessor.setProcessing", {state ? 1 : 0, 0, 0}});
-  if (auto* p = dynamic_cast<plugin::ProcessingStateProcessor*>(processor_.get())) {
+  if (plugin::ProcessingStateProcessor* p = capabilities_.processingState) {
     if (core::Error err = p->SetProcessing(state)) return err;
   }
   if (state) {

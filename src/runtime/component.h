@@ -15,9 +15,10 @@
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
 #include "midi/event.h"
+#include "runtime/capabilities.h"
 #include "runtime/programs.h"
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::runtime {
 
@@ -59,6 +60,8 @@ class componentImpl {
   componentImpl& operator=(const componentImpl&) = delete;
 
   plugin::Processor* processor() const { return processor_.get(); }
+  // The processor's optional interfaces, probed when the component was built.
+  const processorCapabilities& capabilities() const { return capabilities_; }
   param::Registry* parameters() const { return processor_ ? processor_->GetParameters() : nullptr; }
   factoryPrograms* programs() const { return programs_.get(); }
   void setPrograms(std::unique_ptr<factoryPrograms> p) { programs_ = std::move(p); }
@@ -107,10 +110,10 @@ class componentImpl {
   // a non-finite value changes nothing; the processor is told the clamped value.
   core::Error setParamNormalized(uint32_t id, double value);
   // The controller state of its own, when the processor keeps one.
-  plugin::EditorStateProvider* editorState() const;
+  plugin::EditorStateProvider* editorState() const { return capabilities_.editorState; }
 
   // MIDI controller mapping (component_midi.cpp).
-  bool hasMIDIControllerMapping() const;
+  bool hasMIDIControllerMapping() const { return capabilities_.midiControllerMapper != nullptr; }
   // The parameter mapped to a controller of an event input bus.
   core::Result<uint32_t> midiControllerAssignment(int32_t busIndex, int16_t channel, int16_t controller);
 
@@ -120,7 +123,7 @@ class componentImpl {
   double sampleRate() const { return sampleRate_.load(std::memory_order_acquire); }
   // The context `process` uses now (null before the first one is built).
   process::Context* context() const { return processCtx_.load(std::memory_order_acquire); }
-  bool isLatencyChangeProcessor() const;
+  bool isLatencyChangeProcessor() const { return capabilities_.latencyChange != nullptr; }
 
   componentWrapper* wrapper = nullptr;
 
@@ -144,7 +147,7 @@ class componentImpl {
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver_ = nullptr;
-  plugin::AutomationParameterProcessor* automation_ = nullptr;
+  processorCapabilities capabilities_;
   std::unique_ptr<factoryPrograms> programs_;
 
   // The published context and the one before it: a block that loaded the

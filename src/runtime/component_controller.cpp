@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 
@@ -88,14 +88,8 @@ core::Error componentImpl::setParamNormalized(uint32_t id, double value) {
   if (!std::isfinite(value)) return {};
   const double v = std::clamp(value, 0.0, 1.0);
   p->SetNormalized(v);
-  if (auto* c = dynamic_cast<plugin::ControllerParameterProcessor*>(processor_.get())) {
-    c->ControllerParameterChanged(id, v);
-  }
+  if (plugin::ControllerParameterProcessor* c = capabilities_.controllerParameters) c->ControllerParameterChanged(id, v);
   return {};
-}
-
-plugin::EditorStateProvider* componentImpl::editorState() const {
-  return dynamic_cast<plugin::EditorStateProvider*>(processor_.get());
 }
 
 }  // namespace pelmor::runtime

@@ -2,20 +2,16 @@
 // controllers of their event input buses to parameters.
 #include "framework/param/registry.h"
 #include "runtime/component.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 
-bool componentImpl::hasMIDIControllerMapping() const {
-  return dynamic_cast<plugin::MIDIControllerMapper*>(processor_.get()) != nullptr;
-}
-
 core::Result<uint32_t> componentImpl::midiControllerAssignment(int32_t busIndex, int16_t channel,
                                                                int16_t controller) {
-  auto* mapper = dynamic_cast<plugin::MIDIControllerMapper*>(processor_.get());
+  plugin::MIDIControllerMapper* mapper = capabilities_.midiControllerMapper;
   if (mapper == nullptr) return vst3::ErrNotImplemented;
   bus::Configuration* config = buses();
-  if (config == nullptr || busIndex < 0 || busIndex >= config->GetBusCount(vst3::kEvent, vst3::kInput)) {
+  if (config == nullptr || busIndex < 0 || busIndex >= config->GetBusCount(bus::kEvent, bus::kInput)) {
     return vst3::ErrInvalidArgument;
   }
   // Negative numbers fail as large unsigned ones; 128 and 129 are the

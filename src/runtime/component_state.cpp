@@ -7,12 +7,13 @@
 namespace pelmor::runtime {
 namespace {
 
-core::Result<state::Manager> managerFor(plugin::Processor* processor) {
+// `s` is the processor's StatefulProcessor face, or null.
+core::Result<state::Manager> managerFor(plugin::Processor* processor, plugin::StatefulProcessor* s) {
   if (processor == nullptr) return ErrNoProcessor;
   param::Registry* params = processor->GetParameters();
   if (params == nullptr) return ErrNoRegistry;
   state::Manager m(params);
-  if (auto* s = dynamic_cast<plugin::StatefulProcessor*>(processor)) {
+  if (s != nullptr) {
     m.SetCustomLoadFunc([s](state::Reader& r) { return s->LoadCustomState(r); });
     m.SetCustomSaveFunc([s](state::Writer& w) { return s->SaveCustomState(w); });
   }
@@ -23,7 +24,7 @@ core::Result<state::Manager> managerFor(plugin::Processor* processor) {
 
 core::Error componentImpl::setState(const std::vector<uint8_t>& bytes) {
   trace(plugin::HostCall{"IComponent.setState", {static_cast<int64_t>(bytes.size()), 0, 0}});
-  core::Result<state::Manager> m = managerFor(processor_.get());
+  core::Result<state::Manager> m = managerFor(processor_.get(), capabilities_.stateful);
   if (!m) return core::Errorf("set component state: %w", m.Err());
   if (core::Error err = m->LoadBytes(bytes)) return core::Errorf("set component state: %w", err);
   if (programs_) programs_->discardPending();
@@ -32,7 +33,7 @@ core::Error componentImpl::setState(const std::vector<uint8_t>& bytes) {
 
 core::Result<std::vector<uint8_t>> componentImpl::getState() {
   trace(plugin::HostCall{"IComponent.getState"});
-  core::Result<state::Manager> m = managerFor(processor_.get());
+  core::Result<state::Manager> m = managerFor(processor_.get(), capabilities_.stateful);
   if (!m) return core::Errorf("get component state: %w", m.Err());
   core::Result<std::vector<uint8_t>> bytes = m->SaveBytes();
   if (!bytes) return core::Errorf("get component state: %w", bytes.Err());

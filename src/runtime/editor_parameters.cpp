@@ -6,7 +6,7 @@
 #include "framework/param/registry.h"
 #include "runtime/component.h"
 #include "runtime/wrapper.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {

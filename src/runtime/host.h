@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::runtime::host {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/sort.h"
-#include "framework/bus/info.h"
+#include "framework/bus/bus_info.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
 #include "runtime/host.h"
@@ -246,8 +246,9 @@ void componentImpl::applyGroup(Context& ctx, size_t from, size_t to) {
       continue;
     }
     ctx.ApplyParameterChange(c);
-    if (automation_ != nullptr && std::isfinite(c.Value) && params != nullptr && params->Get(c.ParamID) != nullptr) {
-      automation_->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
+    plugin::AutomationParameterProcessor* automation = capabilities_.automationParameters;
+    if (automation != nullptr && std::isfinite(c.Value) && params != nullptr && params->Get(c.ParamID) != nullptr) {
+      automation->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
     }
   }
 }

@@ -7,28 +7,28 @@
 #include "framework/param/choice.h"
 #include "framework/param/registry.h"
 #include "framework/process/context.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 
-factoryPrograms::factoryPrograms(plugin::FactoryProgramList list, std::shared_ptr<param::Parameter> parameter,
+factoryPrograms::factoryPrograms(plugin::FactoryProgramList list, param::Parameter& parameter,
                                  std::function<void(int32_t)> apply)
-    : list_(std::move(list)), parameter_(std::move(parameter)), apply_(std::move(apply)) {}
+    : list_(std::move(list)), parameter_(parameter), apply_(std::move(apply)) {}
 
-uint32_t factoryPrograms::parameterID() const { return parameter_->ID; }
+uint32_t factoryPrograms::parameterID() const { return parameter_.ID; }
 
 std::pair<int32_t, bool> factoryPrograms::index(double normalized) const {
   if (!std::isfinite(normalized)) return {0, false};
-  return {static_cast<int32_t>(std::trunc(parameter_->Denormalize(normalized))), true};
+  return {static_cast<int32_t>(std::trunc(parameter_.Denormalize(normalized))), true};
 }
 
 void factoryPrograms::applyIndex(int32_t i) {
   if (i < 0 || i >= count()) return;
-  if (i == index(parameter_->GetNormalized()).first) return;
+  if (i == index(parameter_.GetNormalized()).first) return;
   // The processor reads the program being left from the parameter, so the
   // parameter moves only afterwards.
   apply_(i);
-  parameter_->SetPlain(i);
+  parameter_.SetPlain(i);
   applied_.store(true, std::memory_order_release);
 }
 
@@ -101,16 +101,18 @@ core::Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(plugin::Factor
   // The options are consecutive from 0, so the only complaint the builder can
   // have is the empty range of a single program; that parameter still works
   // (every value is program 0).
-  std::shared_ptr<param::Parameter> parameter = param::Choice(list.ParameterID, "Program", std::move(options))
-                                                    .Default(list.DefaultIndex)
-                                                    .AddFlags(param::kIsProgramChange)
-                                                    .TryBuild()
-                                                    .first;
-  if (core::Error added = params->Add({parameter})) {
+  std::vector<std::unique_ptr<param::Parameter>> built;
+  built.push_back(param::Choice(list.ParameterID, "Program", std::move(options))
+                      .Default(list.DefaultIndex)
+                      .AddFlags(param::kIsProgramChange)
+                      .TryBuild()
+                      .first);
+  param::Parameter& parameter = *built.front();
+  if (core::Error added = params->Add(std::move(built))) {
     return core::Errorf("register factory program parameter: %w", added);
   }
-  return std::make_unique<factoryPrograms>(
-      std::move(list), std::move(parameter), [&provider](int32_t i) { provider.ApplyFactoryProgram(i); });
+  return std::make_unique<factoryPrograms>(std::move(list), parameter,
+                                           [&provider](int32_t i) { provider.ApplyFactoryProgram(i); });
 }
 
 }  // namespace pelmor::runtime

@@ -33,8 +33,9 @@ inline constexpr int32_t kPendingMask = INT32_MAX;         // bits 0-30
 
 class factoryPrograms {
  public:
-  factoryPrograms(plugin::FactoryProgramList list, std::shared_ptr<param::Parameter> parameter,
-                  std::function<void(int32_t)> apply);
+  // `parameter` is the program-change parameter, registered in the
+  // processor's registry.
+  factoryPrograms(plugin::FactoryProgramList list, param::Parameter& parameter, std::function<void(int32_t)> apply);
   factoryPrograms(const factoryPrograms&) = delete;
   factoryPrograms& operator=(const factoryPrograms&) = delete;
 
@@ -42,7 +43,7 @@ class factoryPrograms {
   int32_t count() const { return static_cast<int32_t>(list_.Names.size()); }
   // The id of the program-change parameter.
   uint32_t parameterID() const;
-  param::Parameter& parameter() const { return *parameter_; }
+  param::Parameter& parameter() const { return parameter_; }
 
   // (program index, ok): the whole part of the program parameter's plain
   // value for `normalized`; not ok for a non-finite value.
@@ -80,7 +81,7 @@ class factoryPrograms {
 
  private:
   plugin::FactoryProgramList list_;
-  std::shared_ptr<param::Parameter> parameter_;
+  param::Parameter& parameter_;
   std::function<void(int32_t)> apply_;
   std::atomic<int32_t> selection_{0};
   std::atomic<bool> applied_{false};

@@ -4,7 +4,7 @@
 
 #include "runtime/component.h"
 #include "runtime/host.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 
@@ -23,11 +23,6 @@ void componentWrapper::setComponentHandler(vst3::IComponentHandler* handler) {
     componentHandler_ = handler;
   }
   host::release(previous);
-}
-
-bool componentWrapper::hasComponentHandler() const {
-  std::shared_lock lock(handlerMu_);
-  return componentHandler_ != nullptr;
 }
 
 vst3::IComponentHandler* componentWrapper::acquireHandler() const {

@@ -29,7 +29,6 @@ class componentWrapper {
 
   // Retains `handler` (may be null) and releases the previous one outside the lock.
   void setComponentHandler(vst3::IComponentHandler* handler);
-  bool hasComponentHandler() const;
   // Notifications to the host. Each takes its own reference on the current
   // handler for the call and does nothing without one; the host's answer is
   // ignored. The handler lock is never held across the host call.

@@ -1,7 +1,7 @@
 #include "vst3/stream_error.h"
 
 #include "core/format.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::vst3 {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 #include "vst3/stream_error.h"
 
 namespace pelmor::vst3 {

@@ -75,11 +75,13 @@ void expectSameCascade(const cascade& a, const cascade& b) {
 }
 
 // The program-change parameter as the runtime's factory-program support adds it.
-std::shared_ptr<param::Parameter> addProgramParameter(processor& p) {
+param::Parameter* addProgramParameter(processor& p) {
   std::vector<param::ChoiceOption> options;
   for (int i = 0; i < kProgramCount; ++i) options.push_back({double(i), programNames[i], {}});
-  auto program = param::Choice(kProgramChangeID, "Program", options).AddFlags(param::kIsProgramChange).TryBuild().first;
-  EXPECT_TRUE(p.Parameters().Add({program}).Ok());
+  std::vector<std::unique_ptr<param::Parameter>> built;
+  built.push_back(param::Choice(kProgramChangeID, "Program", options).AddFlags(param::kIsProgramChange).TryBuild().first);
+  param::Parameter* program = built.front().get();
+  EXPECT_TRUE(p.Parameters().Add(std::move(built)).Ok());
   return program;
 }
 

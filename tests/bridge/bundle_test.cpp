@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vst3/factory.h"
+#include "vst3/plugin_factory.h"
 
 namespace pelmor::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bridge/host/instance.h"
-#include "bridge/host/module.h"
 #include "core/text.h"
+#include "tools/pluginhost/module.h"
 #include "vst3/fake_stream.h"
 #include "vst3/vst3.h"
 
@@ -42,14 +42,19 @@ double normalized(double plain, double min, double max) { return (plain - min) /
 
 class Auralind : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { module = new LoadedModule(kBundle); }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
+  static void SetUpTestSuite() {
+    if (*kBundle == '\0') return;
+    core::Result<std::shared_ptr<pluginhost::Module>> loaded = pluginhost::Module::Load(kBundle);
+    if (loaded) {
+      module = *loaded;
+    } else {
+      loadError = loaded.Err().String();
+    }
   }
+  static void TearDownTestSuite() { module.reset(); }
   void SetUp() override {
     if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
-    ASSERT_NE(module->Factory(), nullptr) << module->Error();
+    ASSERT_NE(module, nullptr) << loadError;
     PClassInfo info{};
     ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
     inst = std::make_unique<HostInstance>(factory(), Uid::FromBytes(info.cid));
@@ -80,7 +85,8 @@ class Auralind : public ::testing::Test {
     return inst->component->vtbl->setState(inst->component, &s);
   }
 
-  static inline LoadedModule* module = nullptr;
+  static inline std::shared_ptr<pluginhost::Module> module;
+  static inline std::string loadError;
   std::unique_ptr<HostInstance> inst;
   IEditController* ec = nullptr;
 };

@@ -15,19 +15,20 @@ inline double Factory(int32_t program, int32_t control) { return (program * 10 +
 
 struct CrosstalkLike {
   param::Registry registry;
-  std::vector<std::shared_ptr<param::Parameter>> controls;
-  std::shared_ptr<param::Parameter> program;
+  std::vector<param::Parameter*> controls;  // registered in `registry`
+  param::Parameter* program = nullptr;
   std::unique_ptr<Bank> bank;
 
   explicit CrosstalkLike(bool bindSelector = true) {
+    std::vector<std::unique_ptr<param::Parameter>> all;
     for (uint32_t id = 0; id < 10; ++id) {
-      controls.push_back(param::New(id, "c" + std::to_string(id)).Default(Factory(0, static_cast<int32_t>(id))).TryBuild().first);
+      all.push_back(param::New(id, "c" + std::to_string(id)).Default(Factory(0, static_cast<int32_t>(id))).TryBuild().first);
+      controls.push_back(all.back().get());
     }
-    program = param::New(10, "Program").Range(0, 1).Steps(1).RemoveFlags(param::kCanAutomate)
-                  .AddFlags(param::kIsProgramChange | param::kIsList).TryBuild().first;
-    std::vector<std::shared_ptr<param::Parameter>> all = controls;
-    all.push_back(program);
-    (void)registry.Add(all);
+    all.push_back(param::New(10, "Program").Range(0, 1).Steps(1).RemoveFlags(param::kCanAutomate)
+                      .AddFlags(param::kIsProgramChange | param::kIsList).TryBuild().first);
+    program = all.back().get();
+    (void)registry.Add(std::move(all));
     bank = New(controls, 2, Factory);
     if (bindSelector) bank->BindSelector(program);
   }

@@ -9,7 +9,7 @@
 
 #include "bank_fixture.h"
 #include "core/fatal.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::programbank {
 namespace {

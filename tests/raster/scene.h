@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "raster/context/context.h"
+#include "raster/context/drawing_context.h"
 
 namespace pelmor::raster::testing {
 

@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "framework/bus/errors.h"
 #include "runtime/testing/test_processor.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {

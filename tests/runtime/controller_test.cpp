@@ -8,8 +8,9 @@
 #include "core/text.h"
 #include "framework/param/registry.h"
 #include "runtime/component.h"
+#include "runtime/testing/program_component.h"
 #include "runtime/testing/test_processor.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {
@@ -22,19 +23,7 @@ using testing::ProgramProcessor;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Fixture {
-  Fixture() {
-    auto p = std::make_unique<ProgramProcessor>();
-    proc = p.get();
-    c = std::make_unique<componentImpl>(std::move(p));
-    core::Result<std::unique_ptr<factoryPrograms>> built = newFactoryPrograms(*proc, c->parameters());
-    if (built) c->setPrograms(std::move(*built));
-  }
-  double value(uint32_t id) const { return proc->Parameters().GetNormalized(id).first; }
-
-  ProgramProcessor* proc;
-  std::unique_ptr<componentImpl> c;
-};
+using Fixture = testing::ProgramComponent;
 
 std::u16string text16(const char16_t* units, size_t n = 128) {
   std::u16string s;

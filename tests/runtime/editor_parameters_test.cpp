@@ -10,9 +10,10 @@
 #include "framework/process/context.h"
 #include "runtime/component.h"
 #include "runtime/testing/fake_host.h"
+#include "runtime/testing/program_component.h"
 #include "runtime/testing/test_processor.h"
 #include "runtime/wrapper.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {
@@ -25,21 +26,15 @@ using testing::ProgramProcessor;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Fixture {
+// The component inside its wrapper, with a host handler.
+struct Fixture : testing::ProgramComponent {
   Fixture() {
-    auto p = std::make_unique<ProgramProcessor>();
-    proc = p.get();
-    auto c = std::make_unique<componentImpl>(std::move(p));
-    core::Result<std::unique_ptr<factoryPrograms>> built = newFactoryPrograms(*proc, c->parameters());
-    if (built) c->setPrograms(std::move(*built));
     wrapper = std::make_unique<componentWrapper>(std::move(c));
     wrapper->setComponentHandler(&host);
     params = EditorParameters(wrapper.get());
   }
-  double value(uint32_t id) const { return proc->Parameters().GetNormalized(id).first; }
 
   testing::FakeHandler host;
-  ProgramProcessor* proc;
   std::unique_ptr<componentWrapper> wrapper;
   EditorParameters params;
 };

@@ -8,8 +8,9 @@
 #include "framework/param/registry.h"
 #include "framework/process/context.h"
 #include "runtime/component.h"
+#include "runtime/testing/program_component.h"
 #include "runtime/testing/test_processor.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {
@@ -20,21 +21,8 @@ using testing::ProgramProcessor;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A component of a ProgramProcessor with its program support.
-struct Fixture {
-  Fixture() {
-    auto p = std::make_unique<ProgramProcessor>();
-    proc = p.get();
-    c = std::make_unique<componentImpl>(std::move(p));
-    core::Result<std::unique_ptr<factoryPrograms>> built = newFactoryPrograms(*proc, c->parameters());
-    EXPECT_TRUE(built.Ok()) << built.Err().Text();
-    if (built) c->setPrograms(std::move(*built));
-  }
-  factoryPrograms& programs() { return *c->programs(); }
-  double program() const { return proc->Parameters().GetNormalized(kProgramParam).first; }
-
-  ProgramProcessor* proc;
-  std::unique_ptr<componentImpl> c;
+struct Fixture : testing::ProgramComponent {
+  double program() const { return value(kProgramParam); }
 };
 
 TEST(FactoryPrograms, InvalidListsCreateNoProgramsAndAddNoParameter) {

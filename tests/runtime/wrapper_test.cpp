@@ -6,7 +6,7 @@
 #include "runtime/component.h"
 #include "runtime/testing/fake_host.h"
 #include "runtime/testing/test_processor.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::runtime {
 namespace {

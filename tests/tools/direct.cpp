@@ -4,28 +4,28 @@
 
 #include <algorithm>
 
-#include "tools/host/module.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace pelmor::tools_test {
 
 Audio ProcessDirect(const std::string& bundle, const Audio& input, int block,
                     const std::vector<std::pair<std::string, std::string>>& settings) {
   Audio out;
-  core::Result<std::shared_ptr<host::Module>> m = host::Module::Load(bundle);
+  core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(bundle);
   if (!m.Ok()) {
     ADD_FAILURE() << m.Err().Text();
     return out;
   }
-  core::Result<std::unique_ptr<host::Plugin>> p = host::Plugin::Create(*m, *(*m)->EffectClass());
+  core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(*m, *(*m)->EffectClass());
   if (!p.Ok()) {
     ADD_FAILURE() << p.Err().Text();
     return out;
   }
-  host::Plugin& plugin = **p;
-  host::ParameterChanges first;
+  pluginhost::Plugin& plugin = **p;
+  pluginhost::ParameterChanges first;
   for (const auto& [name, text] : settings) {
-    core::Result<host::Parameter> param = plugin.FindParameter(name);
+    core::Result<pluginhost::Parameter> param = plugin.FindParameter(name);
     if (!param.Ok()) {
       ADD_FAILURE() << param.Err().Text();
       return out;
@@ -45,7 +45,7 @@ Audio ProcessDirect(const std::string& bundle, const Audio& input, int block,
   std::vector<float> result[2] = {std::vector<float>(static_cast<size_t>(total)),
                                   std::vector<float>(static_cast<size_t>(total))};
   std::vector<float> in[2] = {std::vector<float>(block), std::vector<float>(block)};
-  host::ParameterChanges none;
+  pluginhost::ParameterChanges none;
   for (int64_t pos = 0; pos < total; pos += block) {
     const int n = static_cast<int>(std::min<int64_t>(block, total - pos));
     for (int i = 0; i < n; ++i) {

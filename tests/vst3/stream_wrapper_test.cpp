@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 #include "vst3/fake_stream.h"
 #include "vst3/stream_error.h"
 

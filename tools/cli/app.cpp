@@ -11,8 +11,8 @@
 #include "tools/cli/render.h"
 #include "tools/common/fail.h"
 #include "tools/demo/piece.h"
-#include "tools/host/module.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 
 #include <sndfile.h>
 
@@ -39,23 +39,23 @@ std::string Parent(const std::string& p) {
 }
 
 struct Loaded {
-  std::shared_ptr<host::Module> module;
-  host::ClassInfo cls;
+  std::shared_ptr<pluginhost::Module> module;
+  pluginhost::ClassInfo cls;
 };
 
 core::Result<Loaded> LoadModule(const std::string& explicitPath, const Environment& env) {
   core::Result<std::string> path = LocatePlugin(explicitPath, env);
   if (!path) return path.Err();
-  core::Result<std::shared_ptr<host::Module>> m = host::Module::Load(*path);
+  core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(*path);
   if (!m) return m.Err();
-  core::Result<host::ClassInfo> cls = (*m)->EffectClass();
+  core::Result<pluginhost::ClassInfo> cls = (*m)->EffectClass();
   if (!cls) return cls.Err();
   return Loaded{*m, *cls};
 }
 
 core::Result<RenderSummary> RenderWith(const Loaded& l, const RenderJob& job, const Environment& env,
                                        std::FILE* err) {
-  core::Result<std::unique_ptr<host::Plugin>> plugin = host::Plugin::Create(l.module, l.cls);
+  core::Result<std::unique_ptr<pluginhost::Plugin>> plugin = pluginhost::Plugin::Create(l.module, l.cls);
   if (!plugin) return plugin.Err();
   Progress progress(env.progress, err, "render");
   return Render(**plugin, job, progress);
@@ -123,7 +123,7 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
     case Command::Info: {
       core::Result<Loaded> l = LoadModule(o.plugin, env);
       if (!l) return l.Err();
-      core::Result<std::unique_ptr<host::Plugin>> p = host::Plugin::Create(l->module, l->cls);
+      core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(l->module, l->cls);
       if (!p) return p.Err();
       std::fputs(DescribePlugin(*l->module, **p).c_str(), out);
       return {};
@@ -158,7 +158,7 @@ std::vector<std::string> PluginCandidates(const Environment& env) {
 core::Result<std::string> LocatePlugin(const std::string& explicitPath, const Environment& env) {
   if (!explicitPath.empty()) return explicitPath;
   for (const std::string& p : PluginCandidates(env)) {
-    if (Exists(host::BundleLibrary(p))) return p;
+    if (Exists(pluginhost::BundleLibrary(p))) return p;
   }
   return tools::Fail(ErrNoPlugin,
                      "no %s found next to this program, in ~/.vst3, /usr/local/lib/vst3 or /usr/lib/vst3; "

@@ -30,12 +30,12 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, std::string
   return out;
 }
 
-std::string BusLines(const host::Plugin& plugin, vst3::MediaType type, std::string_view kind) {
+std::string BusLines(const pluginhost::Plugin& plugin, vst3::MediaType type, std::string_view kind) {
   std::vector<std::vector<std::string>> rows;
   for (vst3::BusDirection dir : {vst3::kInput, vst3::kOutput}) {
-    const std::vector<host::Bus> buses = plugin.Buses(type, dir);
+    const std::vector<pluginhost::Bus> buses = plugin.Buses(type, dir);
     for (size_t i = 0; i < buses.size(); ++i) {
-      const host::Bus& b = buses[i];
+      const pluginhost::Bus& b = buses[i];
       std::string what = b.busType == vst3::kMain ? "main" : "aux";
       if (b.flags & vst3::BusInfo::kDefaultActive) what += ", active by default";
       rows.push_back({core::Format("%s %s", kind, dir == vst3::kInput ? "in" : "out"), core::Format("%d", i),
@@ -64,9 +64,9 @@ std::string FlagWords(int32_t flags) {
   return out.empty() ? "-" : out;
 }
 
-std::string DescribePlugin(const host::Module& module, const host::Plugin& plugin) {
-  const host::FactoryInfo& f = module.Info();
-  const host::ClassInfo& c = plugin.Class();
+std::string DescribePlugin(const pluginhost::Module& module, const pluginhost::Plugin& plugin) {
+  const pluginhost::FactoryInfo& f = module.Info();
+  const pluginhost::ClassInfo& c = plugin.Class();
   std::string out;
   out += core::Format("Module    %s\n", module.Path());
   out += core::Format("Vendor    %s", f.vendor);
@@ -84,7 +84,7 @@ std::string DescribePlugin(const host::Module& module, const host::Plugin& plugi
 
   out += core::Format("\nParameters (%d)\n", plugin.Parameters().size());
   std::vector<std::vector<std::string>> rows = {{"id", "name", "short", "unit", "range", "default", "steps", "flags"}};
-  for (const host::Parameter& p : plugin.Parameters()) {
+  for (const pluginhost::Parameter& p : plugin.Parameters()) {
     rows.push_back({core::Format("%d", p.id), p.title, p.shortTitle, p.units.empty() ? "-" : p.units,
                     plugin.FormatValue(p.id, 0.0) + " .. " + plugin.FormatValue(p.id, 1.0),
                     plugin.FormatValue(p.id, p.defaultValue), p.stepCount == 0 ? "-" : core::Format("%d", p.stepCount),
@@ -92,7 +92,7 @@ std::string DescribePlugin(const host::Module& module, const host::Plugin& plugi
   }
   out += Table(rows, "  ");
 
-  for (const host::ProgramList& l : plugin.ProgramLists()) {
+  for (const pluginhost::ProgramList& l : plugin.ProgramLists()) {
     out += core::Format("\nPrograms: %q (list %d)\n", l.name, l.id);
     std::vector<std::vector<std::string>> prows;
     for (size_t i = 0; i < l.programs.size(); ++i) prows.push_back({core::Format("%d", i), l.programs[i]});

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tools/host/module.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace pelmor::cli {
 
@@ -12,6 +12,6 @@ namespace pelmor::cli {
 std::string FlagWords(int32_t flags);
 
 // The whole report: module, vendor, class, parameters, programs, buses.
-std::string DescribePlugin(const host::Module& module, const host::Plugin& plugin);
+std::string DescribePlugin(const pluginhost::Module& module, const pluginhost::Plugin& plugin);
 
 }  // namespace pelmor::cli

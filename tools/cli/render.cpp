@@ -10,7 +10,7 @@
 #include "tools/cli/automation.h"
 #include "tools/common/fail.h"
 #include "tools/files/files.h"
-#include "tools/host/parameter_changes.h"
+#include "tools/pluginhost/parameter_changes.h"
 
 namespace pelmor::cli {
 namespace {
@@ -19,11 +19,11 @@ constexpr size_t kMaxStateBytes = 64u << 20;
 constexpr size_t kMaxAutomationBytes = 64u << 20;
 constexpr double kMaxTailSeconds = 30;
 
-core::Result<host::Parameter> Settable(const host::Plugin& plugin, std::string_view name) {
-  core::Result<host::Parameter> p = plugin.FindParameter(name);
+core::Result<pluginhost::Parameter> Settable(const pluginhost::Plugin& plugin, std::string_view name) {
+  core::Result<pluginhost::Parameter> p = plugin.FindParameter(name);
   if (!p) return p;
   if (p->Has(vst3::ParameterInfo::kIsReadOnly)) {
-    return tools::Fail(host::ErrBadValue, "parameter %q is read-only", p->title);
+    return tools::Fail(pluginhost::ErrBadValue, "parameter %q is read-only", p->title);
   }
   return p;
 }
@@ -35,10 +35,10 @@ std::string Dbfs(float peak) {
 
 }  // namespace
 
-core::Result<std::vector<Change>> ResolveSettings(const host::Plugin& plugin, const std::vector<Setting>& settings) {
+core::Result<std::vector<Change>> ResolveSettings(const pluginhost::Plugin& plugin, const std::vector<Setting>& settings) {
   std::vector<Change> out;
   for (const Setting& s : settings) {
-    core::Result<host::Parameter> p = Settable(plugin, s.parameter);
+    core::Result<pluginhost::Parameter> p = Settable(plugin, s.parameter);
     if (!p) return p.Err();
     core::Result<double> v = plugin.ParseValue(*p, s.value);
     if (!v) return v.Err();
@@ -47,7 +47,7 @@ core::Result<std::vector<Change>> ResolveSettings(const host::Plugin& plugin, co
   return out;
 }
 
-core::Result<RenderSummary> Render(host::Plugin& plugin, const RenderJob& job, Progress& progress) {
+core::Result<RenderSummary> Render(pluginhost::Plugin& plugin, const RenderJob& job, Progress& progress) {
   RenderSummary sum;
   sum.output = job.output;
 
@@ -86,12 +86,12 @@ core::Result<RenderSummary> Render(host::Plugin& plugin, const RenderJob& job, P
   // The plug-in's starting point: state, then program, then single settings.
   if (state) {
     if (core::Error err = plugin.LoadState(*state)) {
-      return tools::Fail(host::ErrState, "cannot load state %q: %v", job.loadState, err);
+      return tools::Fail(pluginhost::ErrState, "cannot load state %q: %v", job.loadState, err);
     }
   }
   std::vector<Change> changes;
   if (!job.program.empty()) {
-    core::Result<host::ProgramChoice> prog = plugin.FindProgram(job.program);
+    core::Result<pluginhost::ProgramChoice> prog = plugin.FindProgram(job.program);
     if (!prog) return prog.Err();
     if (core::Error err = plugin.SetNormalized(prog->parameter, prog->normalized)) return err;
     changes.push_back(Change{0, prog->parameter, prog->normalized});
@@ -106,15 +106,15 @@ core::Result<RenderSummary> Render(host::Plugin& plugin, const RenderJob& job, P
   // Automation: resolved against the plug-in and placed on the input's clock.
   std::vector<Change> timed;
   for (const AutomationLine& line : automation) {
-    core::Result<host::Parameter> p = Settable(plugin, line.parameter);
-    if (!p) return tools::Fail(p.Err().Is(host::ErrUnknownParameter) ? host::ErrUnknownParameter : host::ErrBadValue,
+    core::Result<pluginhost::Parameter> p = Settable(plugin, line.parameter);
+    if (!p) return tools::Fail(p.Err().Is(pluginhost::ErrUnknownParameter) ? pluginhost::ErrUnknownParameter : pluginhost::ErrBadValue,
                                "%s line %d: %v", job.automation, line.line, p.Err());
     if (!p->Has(vst3::ParameterInfo::kCanAutomate)) {
-      return tools::Fail(host::ErrBadValue, "%s line %d: parameter %q cannot be automated", job.automation, line.line,
+      return tools::Fail(pluginhost::ErrBadValue, "%s line %d: parameter %q cannot be automated", job.automation, line.line,
                          p->title);
     }
     core::Result<double> v = plugin.ParseValue(*p, line.value);
-    if (!v) return tools::Fail(host::ErrBadValue, "%s line %d: %v", job.automation, line.line, v.Err());
+    if (!v) return tools::Fail(pluginhost::ErrBadValue, "%s line %d: %v", job.automation, line.line, v.Err());
     const int64_t frame = line.time.ToSample(info.sampleRate);
     if (info.frames > 0 && frame >= info.frames) {
       sum.warnings.push_back(core::Format("%s line %d: %s s is after the end of the input (%s s); ignored",
@@ -150,7 +150,7 @@ core::Result<RenderSummary> Render(host::Plugin& plugin, const RenderJob& job, P
   std::vector<float> out[2] = {std::vector<float>(block), std::vector<float>(block)};
   float* const inPtrs[2] = {in[0].data(), in[1].data()};
   float* const outPtrs[2] = {out[0].data(), out[1].data()};
-  host::ParameterChanges blockChanges;
+  pluginhost::ParameterChanges blockChanges;
   size_t next = 0;
   int64_t pos = 0;
   int64_t extra = latency + tail;  // silence fed after the input

@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "tools/cli/options.h"
 #include "tools/cli/progress.h"
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace pelmor::cli {
 
@@ -44,11 +44,11 @@ struct Change {
 };
 
 // Resolves --set entries against the plug-in (name or id, display text).
-core::Result<std::vector<Change>> ResolveSettings(const host::Plugin& plugin, const std::vector<Setting>& settings);
+core::Result<std::vector<Change>> ResolveSettings(const pluginhost::Plugin& plugin, const std::vector<Setting>& settings);
 
 // Renders `job` through `plugin` (a fresh instance). Nothing is left at the
 // output or state paths unless everything succeeds.
-core::Result<RenderSummary> Render(host::Plugin& plugin, const RenderJob& job, Progress& progress);
+core::Result<RenderSummary> Render(pluginhost::Plugin& plugin, const RenderJob& job, Progress& progress);
 
 // "out.wav: 8.00 s at 48000 Hz, processed in 0.010 s (800x real time), peak L -6.0 dBFS, R -6.0 dBFS"
 std::string SummaryLine(const RenderSummary& s);

@@ -141,12 +141,6 @@ core::Result<TempFile> TempFile::Create(const std::string& finalPath) {
   return TempFile(finalPath, temp, fd, TakeSlot(temp));
 }
 
-int TempFile::ReleaseFd() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
 core::Error TempFile::Commit() {
   if (done_) return tools::Fail(ErrUnwritable, "cannot write %q: already finished", finalPath_);
   if (fd_ >= 0) {

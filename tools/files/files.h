@@ -33,9 +33,8 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   ~TempFile();
 
-  // The open descriptor; Release hands its ownership to the caller.
+  // The open descriptor.
   int Fd() const { return fd_; }
-  int ReleaseFd();
   const std::string& Path() const { return tempPath_; }
   const std::string& FinalPath() const { return finalPath_; }
 

@@ -6,15 +6,15 @@ namespace auralind {
 namespace {
 
 constexpr blockKernel kKernels[] = {
-    {"sse2", pelmor::cpu::kSSE2, blockimpl::runSSE2},
-    {"avx2", pelmor::cpu::kAVX2, blockimpl::runAVX2},
-    {"avx512", pelmor::cpu::kAVX512, blockimpl::runAVX512},
+    {{"sse2", pelmor::cpu::kSSE2}, blockimpl::runSSE2},
+    {{"avx2", pelmor::cpu::kAVX2}, blockimpl::runAVX2},
+    {{"avx512", pelmor::cpu::kAVX512}, blockimpl::runAVX512},
 };
 
 const blockKernel& pick() {
   const blockKernel* best = &kKernels[0];
   for (const blockKernel& k : kKernels) {
-    if (pelmor::cpu::Supports(k.level) && k.level > best->level) best = &k;
+    if (pelmor::cpu::Supports(k.SIMDLevel) && k.SIMDLevel > best->SIMDLevel) best = &k;
   }
   return *best;
 }
@@ -31,7 +31,7 @@ std::span<const blockKernel> blockKernels() { return kKernels; }
 const blockKernel& bestBlockKernel() { return *chosen; }
 
 void cascade::processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) {
-  chosen->run(*this, inLeft, inRight, outLeft, outRight, n);
+  chosen->Run(*this, inLeft, inRight, outLeft, outRight, n);
 }
 
 }  // namespace auralind

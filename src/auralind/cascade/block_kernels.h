@@ -7,17 +7,14 @@
 #include <span>
 
 #include "auralind/cascade/cascade.h"
+#include "core/cpu/kernel.h"
 
 namespace auralind {
 
 using blockFunction = void (*)(cascade& c, const float* inLeft, const float* inRight, float* outLeft,
                                float* outRight, int n);
 
-struct blockKernel {
-  const char* name;
-  int level;  // pelmor::cpu::Level the kernel needs
-  blockFunction run;
-};
+using blockKernel = pelmor::cpu::Kernel<blockFunction>;
 
 // Every implementation built, "sse2" first.
 std::span<const blockKernel> blockKernels();

@@ -39,11 +39,11 @@ bool Supports(int level) {
     case kSSE2:
       return f.SSE2;
     case kSSE41:
-      return f.SSE2 && f.SSE41;
+      return Supports(kSSE2) && f.SSE3 && f.SSSE3 && f.SSE41;
     case kAVX2:
-      return f.SSE41 && f.AVX && f.AVX2;
+      return Supports(kSSE41) && f.AVX && f.AVX2;
     case kAVX512:
-      return f.AVX2 && f.AVX512F && f.AVX512DQ && f.AVX512BW && f.AVX512VL;
+      return Supports(kAVX2) && f.AVX512F && f.AVX512DQ && f.AVX512BW && f.AVX512VL;
     default:
       return false;
   }

@@ -32,8 +32,9 @@ struct Features {
 // wide registers).
 const Features& Detect();
 
-// True when every instruction of `level` may run here. Level 0 always may;
-// unknown levels never may.
+// True when every instruction of `level` may run here; each level includes
+// the ones below it (SSE4.1 code may use SSE3 and SSSE3). Level 0 always
+// may; unknown levels never may.
 bool Supports(int level);
 
 // The highest level that Supports.

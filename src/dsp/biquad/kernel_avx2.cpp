@@ -1,6 +1,6 @@
 #include <immintrin.h>
 
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {
@@ -30,6 +30,6 @@ BIQUAD_TARGET State processAVX2(const Coefficients& c, double d0, double d1, std
 }  // namespace
 #undef BIQUAD_TARGET
 
-OpEntry avx2Entry() { return {"avx2", cpu::kAVX2, 20, processAVX2}; }
+OpEntry avx2Entry() { return {{"avx2", cpu::kAVX2}, 20, processAVX2}; }
 
 }  // namespace pelmor::dsp::biquad

@@ -1,4 +1,4 @@
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {
@@ -25,6 +25,6 @@ State processGeneric(const Coefficients& c, double d0, double d1, std::span<doub
 
 }  // namespace
 
-OpEntry genericEntry() { return {"generic", cpu::kNone, 0, processGeneric}; }
+OpEntry genericEntry() { return {{"generic", cpu::kNone}, 0, processGeneric}; }
 
 }  // namespace pelmor::dsp::biquad

@@ -1,6 +1,6 @@
 #include <emmintrin.h>
 
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::biquad {
@@ -27,6 +27,6 @@ State processSSE2(const Coefficients& c, double d0, double d1, std::span<double>
 
 }  // namespace
 
-OpEntry sse2Entry() { return {"sse2", cpu::kSSE2, 10, processSSE2}; }
+OpEntry sse2Entry() { return {{"sse2", cpu::kSSE2}, 10, processSSE2}; }
 
 }  // namespace pelmor::dsp::biquad

@@ -1,6 +1,6 @@
 // A registry of kernel implementations (one entry per instruction-set
 // variant), filled once at load and read when a caller picks an entry.
-// Entry needs the members Name, SIMDLevel and Priority.
+// Entry is a kernel entry (core/cpu/kernel.h: Name, SIMDLevel) with a Priority.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/cpu/features.h"
+#include "core/cpu/kernel.h"
 
 namespace pelmor::dsp::opregistry {
 
@@ -34,11 +35,7 @@ class OpRegistry {
   // Every entry whose instruction set this machine runs, in registration order.
   std::vector<Entry> Supported() const {
     std::shared_lock lock(mu_);
-    std::vector<Entry> out;
-    for (const Entry& e : entries_) {
-      if (cpu::Supports(e.SIMDLevel)) out.push_back(e);
-    }
-    return out;
+    return cpu::Runnable<Entry>(entries_);
   }
 
   std::optional<Entry> Find(std::string_view name) const {

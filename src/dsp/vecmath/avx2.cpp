@@ -55,7 +55,7 @@ struct F {
 
 }  // namespace
 
-#include "dsp/vecmath/kernels.inc"
+#include "dsp/vecmath/vecmath_kernels.inc"
 
 OpEntry avx2Entry() { return makeEntry<D, F>("avx2", cpu::kAVX2, 20); }
 

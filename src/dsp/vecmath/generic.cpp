@@ -39,7 +39,7 @@ struct F {
 }  // namespace
 
 #define VECMATH_TARGET
-#include "dsp/vecmath/kernels.inc"
+#include "dsp/vecmath/vecmath_kernels.inc"
 #undef VECMATH_TARGET
 
 OpEntry genericEntry() { return makeEntry<D, F>("generic", cpu::kNone, 0); }

@@ -45,7 +45,7 @@ struct F {
 }  // namespace
 
 #define VECMATH_TARGET
-#include "dsp/vecmath/kernels.inc"
+#include "dsp/vecmath/vecmath_kernels.inc"
 #undef VECMATH_TARGET
 
 OpEntry sse2Entry() { return makeEntry<D, F>("sse2", cpu::kSSE2, 10); }

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/cpu/kernel.h"
 #include "dsp/opregistry/op_registry.h"
 #include "dsp/vecmath/dither.h"
 
@@ -24,9 +25,8 @@ using In = std::span<const double>;
 using OutF32 = std::span<float>;
 using InF32 = std::span<const float>;
 
-struct OpEntry {
-  std::string_view Name;
-  int SIMDLevel = 0;
+// Name, SIMDLevel, Priority, then one slot per kernel.
+struct OpEntry : cpu::KernelInfo {
   int Priority = 0;
 
   void (*AddBlock)(Out dst, In a, In b) = nullptr;                    // a + b

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "framework/bus/info.h"
+#include "framework/bus/bus_info.h"
 
 namespace pelmor::bus {
 

@@ -129,7 +129,7 @@ Builder& Builder::WithSmoother(std::shared_ptr<Smoother> smoother) {
   return *this;
 }
 
-std::pair<std::shared_ptr<Parameter>, core::Error> Builder::TryBuild() {
+std::pair<std::unique_ptr<Parameter>, core::Error> Builder::TryBuild() {
   Parameter& p = P();
   p.DefaultValue = p.Normalize(rawDefault_);
   p.value_.Store(p.DefaultValue);
@@ -155,7 +155,7 @@ std::pair<std::shared_ptr<Parameter>, core::Error> Builder::TryBuild() {
   return {std::move(param_), core::Error::Join(errs)};
 }
 
-std::shared_ptr<Parameter> Builder::MustBuild() {
+std::unique_ptr<Parameter> Builder::MustBuild() {
   auto [p, err] = TryBuild();
   if (err) core::Fatal(core::Format("param: build parameter %d: %v", p->ID, err));
   return p;

@@ -44,17 +44,18 @@ class Builder {
   Builder& WithSmoother(std::shared_ptr<Smoother> smoother);
 
   // The parameter, at its default, and the join of every problem found (empty
-  // when valid). The parameter is returned even when the error is set. The
-  // builder is spent afterwards.
-  std::pair<std::shared_ptr<Parameter>, core::Error> TryBuild();
+  // when valid). The parameter is returned even when the error is set; the
+  // caller owns it until it registers it (Registry::Add). The builder is
+  // spent afterwards.
+  std::pair<std::unique_ptr<Parameter>, core::Error> TryBuild();
   // TryBuild for built-in definitions: any problem is a fatal programming error.
-  std::shared_ptr<Parameter> MustBuild();
+  std::unique_ptr<Parameter> MustBuild();
 
  private:
   friend Builder Choice(uint32_t id, std::string name, std::vector<ChoiceOption> options);
   Parameter& P();
 
-  std::shared_ptr<Parameter> param_;
+  std::unique_ptr<Parameter> param_;  // owned until built
   double rawDefault_ = 0;
   std::vector<core::Error> errs_;
 };

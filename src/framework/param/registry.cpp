@@ -8,13 +8,13 @@
 
 namespace pelmor::param {
 
-core::Error Registry::Add(const std::vector<std::shared_ptr<Parameter>>& parameters) {
+core::Error Registry::Add(std::vector<std::unique_ptr<Parameter>> parameters) {
   std::unique_lock lock(mu_);
-  for (const auto& p : parameters) {
+  for (std::unique_ptr<Parameter>& p : parameters) {
     if (!p) core::Fatal("param: registry given a null parameter");
     if (params_.contains(p->ID)) return core::Errorf("%w: %d", core::Error(ErrDuplicateID), p->ID);
-    params_.emplace(p->ID, p);
-    order_.push_back(p);
+    params_.emplace(p->ID, p.get());
+    order_.push_back(std::move(p));
   }
   return {};
 }
@@ -22,7 +22,7 @@ core::Error Registry::Add(const std::vector<std::shared_ptr<Parameter>>& paramet
 Parameter* Registry::Get(uint32_t id) const {
   std::shared_lock lock(mu_);
   auto it = params_.find(id);
-  return it == params_.end() ? nullptr : it->second.get();
+  return it == params_.end() ? nullptr : it->second;
 }
 
 std::pair<Parameter*, bool> Registry::GetOK(uint32_t id) const {
@@ -47,9 +47,12 @@ int32_t Registry::Count() const {
   return static_cast<int32_t>(order_.size());
 }
 
-std::vector<std::shared_ptr<Parameter>> Registry::All() const {
+std::vector<Parameter*> Registry::All() const {
   std::shared_lock lock(mu_);
-  return order_;
+  std::vector<Parameter*> all;
+  all.reserve(order_.size());
+  for (const std::unique_ptr<Parameter>& p : order_) all.push_back(p.get());
+  return all;
 }
 
 }  // namespace pelmor::param

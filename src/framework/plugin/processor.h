@@ -1,6 +1,6 @@
 // The contract between the runtime and a plug-in: the class (`Plugin`), its
 // per-instance `Processor`, and the optional interfaces the runtime probes a
-// processor for with dynamic_cast where it needs them.
+// processor for, once per instance when it builds the instance's component.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "framework/plugin/factory_programs.h"
 #include "framework/plugin/host_call.h"
-#include "framework/plugin/info.h"
+#include "framework/plugin/plugin_info.h"
 #include "framework/state/stream.h"
 
 namespace pelmor::param {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/format.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::state {
 namespace {
@@ -79,7 +79,7 @@ core::Result<std::vector<uint8_t>> ReadCustom(Reader& r, uint64_t length, bool e
 
 core::Error Manager::Save(Writer& w) const {
   if (!registry_) return ErrNilRegistry;
-  const std::vector<std::shared_ptr<param::Parameter>> params = registry_->All();
+  const std::vector<param::Parameter*> params = registry_->All();
 
   const auto magic = std::as_bytes(std::span(kMagic.data(), kMagic.size()));
   if (core::Error err = WriteAll(w, {reinterpret_cast<const uint8_t*>(magic.data()), magic.size()})) {

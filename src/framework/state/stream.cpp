@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::state {
 namespace {
@@ -77,14 +77,6 @@ IOResult BytesReader::Read(std::span<uint8_t> dst) {
 IOResult BytesWriter::Write(std::span<const uint8_t> src) {
   buf_.insert(buf_.end(), src.begin(), src.end());
   return {src.size(), {}};
-}
-
-IOResult LimitedReader::Read(std::span<uint8_t> dst) {
-  if (left_ == 0 || dst.empty()) return {0, {}};
-  const size_t want = static_cast<size_t>(std::min<uint64_t>(dst.size(), left_));
-  IOResult res = ReadChecked(inner_, dst.first(want));
-  left_ -= res.n;
-  return res;
 }
 
 }  // namespace pelmor::state

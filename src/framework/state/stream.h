@@ -69,16 +69,4 @@ class BytesWriter final : public Writer {
   std::vector<uint8_t> buf_;
 };
 
-// Lets through at most `limit` bytes of another reader, then reports the end.
-class LimitedReader final : public Reader {
- public:
-  LimitedReader(Reader& inner, uint64_t limit) : inner_(inner), left_(limit) {}
-  IOResult Read(std::span<uint8_t> dst) override;
-  uint64_t Left() const { return left_; }
-
- private:
-  Reader& inner_;
-  uint64_t left_;
-};
-
 }  // namespace pelmor::state

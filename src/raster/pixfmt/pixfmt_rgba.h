@@ -9,7 +9,7 @@
 #include "raster/basics/color.h"
 #include "raster/pixfmt/blender/blender_rgba8_plain.h"
 #include "raster/pixfmt/rendering_buffer.h"
-#include "raster/simd/kernels.h"
+#include "raster/simd/pixel_kernels.h"
 
 namespace pelmor::raster {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "raster/simd/kernels.h"
+#include "raster/simd/pixel_kernels.h"
 
 namespace pelmor::raster::simd {
 

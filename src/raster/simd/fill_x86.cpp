@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "raster/simd/kernels.h"
+#include "raster/simd/pixel_kernels.h"
 
 namespace pelmor::raster::simd {
 namespace {

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "core/cpu/features.h"
+#include "support/kernel_test.h"
 
 namespace auralind {
-
-// Test failures name the kernel.
-static void PrintTo(const blockKernel& k, std::ostream* os) { *os << k.name; }
-
 namespace {
 
 std::vector<float> noise(size_t n, uint32_t seed) {
@@ -62,9 +59,9 @@ void expectKernelMatches(const blockKernel& k, const cascade& start, const std::
     }
     std::vector<float> gotL = l, gotR = r;
     if (b % 2 == 0) {
-      k.run(*got, gotL.data(), gotR.data(), gotL.data(), gotR.data(), n);
+      k.Run(*got, gotL.data(), gotR.data(), gotL.data(), gotR.data(), n);
     } else {
-      k.run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+      k.Run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
     }
     for (int i = 0; i < n; ++i) {
       ASSERT_EQ(std::bit_cast<uint32_t>(gotL[i]), std::bit_cast<uint32_t>(wantL[i])) << "left sample " << i;
@@ -99,18 +96,13 @@ void setDelay(cascade& c, double samples) {
 // of equal length (257, 769), tiny ones and long ones.
 const std::vector<int> kBlocks = {1, 2, 3, 5, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1000, 4, 769};
 
-class BlockKernel : public ::testing::TestWithParam<blockKernel> {
- protected:
-  void SetUp() override {
-    if (!pelmor::cpu::Supports(GetParam().level)) GTEST_SKIP() << GetParam().name << " does not run here";
-  }
-};
+class BlockKernel : public pelmor::testing::KernelTest<blockKernel> {};
 
 TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryStepCountAndRate) {
   for (double rate : {44100.0, 48000.0, 96000.0, 768000.0}) {
     for (int steps = 1; steps <= kMaxSteps; ++steps) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, " << steps << " steps");
-      expectKernelMatches(GetParam(), *made(77, 65, rate, steps), kBlocks, steps);
+      expectKernelMatches(kernel(), *made(77, 65, rate, steps), kBlocks, steps);
     }
   }
 }
@@ -124,7 +116,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryShortDelay) {
       auto c = made(100, 100, 48000, steps);
       setDelay(*c, size);
       ASSERT_EQ(c->stages[0][0].size, size);
-      expectKernelMatches(GetParam(), *c, kBlocks, 100 + size);
+      expectKernelMatches(kernel(), *c, kBlocks, 100 + size);
     }
   }
 }
@@ -135,7 +127,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForTheGeometryFigures) {
   } cases[] = {{100, 100}, {1, 500}, {500, 250}, {10, 100}, {30, 60}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(testing::Message() << tc.speaker << " cm / " << tc.listener << " cm");
-    expectKernelMatches(GetParam(), *made(tc.speaker, tc.listener, 44100, 16), kBlocks, 7);
+    expectKernelMatches(kernel(), *made(tc.speaker, tc.listener, 44100, 16), kBlocks, 7);
   }
 }
 
@@ -191,7 +183,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForStagesOutOfStep) {
     SCOPED_TRACE(tc.name);
     auto c = made(100, 100, 48000, 16);
     tc.change(*c);
-    expectKernelMatches(GetParam(), *c, kBlocks, 11);
+    expectKernelMatches(kernel(), *c, kBlocks, 11);
   }
 }
 
@@ -229,7 +221,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingAfterSettingChangesBetweenBloc
         wantL[i] = s.left;
         wantR[i] = s.right;
       }
-      GetParam().run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+      kernel().Run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
       ASSERT_EQ(gotL, wantL);
       ASSERT_EQ(gotR, wantR);
       ASSERT_TRUE(sameState(*want, *got));
@@ -241,23 +233,18 @@ TEST_P(BlockKernel, AnEmptyBlockChangesNothing) {
   auto c = made(100, 100, 48000, 16);
   const auto before = std::make_unique<cascade>(*c);
   float x = 1;
-  GetParam().run(*c, &x, &x, &x, &x, 0);
+  kernel().Run(*c, &x, &x, &x, &x, 0);
   EXPECT_EQ(x, 1);
   EXPECT_TRUE(sameState(*before, *c));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, BlockKernel, ::testing::ValuesIn(blockKernels().begin(), blockKernels().end()),
-                         [](const testing::TestParamInfo<blockKernel>& info) { return std::string(info.param.name); });
+PELMOR_KERNEL_TESTS(BlockKernel, blockKernels());
 
 TEST(BlockKernels, TheBestSupportedKernelIsChosen) {
   const blockKernel& best = bestBlockKernel();
-  EXPECT_TRUE(pelmor::cpu::Supports(best.level));
-  for (const blockKernel& k : blockKernels()) {
-    if (pelmor::cpu::Supports(k.level)) {
-      EXPECT_GE(best.level, k.level) << k.name;
-    }
-  }
-  EXPECT_STREQ(blockKernels().front().name, "sse2");
+  EXPECT_TRUE(pelmor::cpu::Supports(best.SIMDLevel));
+  for (const blockKernel& k : pelmor::cpu::Runnable(blockKernels())) EXPECT_GE(best.SIMDLevel, k.SIMDLevel) << k.Name;
+  EXPECT_EQ(blockKernels().front().Name, "sse2");
 }
 
 }  // namespace

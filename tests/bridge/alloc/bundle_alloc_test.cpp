@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bridge/host/instance.h"
-#include "bridge/host/module.h"
 #include "support/allocation_meter.h"
+#include "tools/pluginhost/module.h"
 #include "vst3/fake_stream.h"
 
 namespace pelmor::testing {
@@ -29,11 +29,12 @@ constexpr ParamID kBypass = 8;
 
 TEST(BundleAllocations, AutomatingEveryParameterAndSwitchingProgramsAllocatesNothing) {
   if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
-  LoadedModule module(kBundle);
-  ASSERT_NE(module.Factory(), nullptr) << module.Error();
+  core::Result<std::shared_ptr<pluginhost::Module>> loaded = pluginhost::Module::Load(kBundle);
+  ASSERT_TRUE(loaded.Ok()) << loaded.Err().String();
+  IPluginFactory* factory = (*loaded)->Factory();
   PClassInfo info{};
-  ASSERT_EQ(module.Factory()->vtbl->getClassInfo(module.Factory(), 0, &info), kResultOk);
-  HostInstance inst(module.Factory(), Uid::FromBytes(info.cid));
+  ASSERT_EQ(factory->vtbl->getClassInfo(factory, 0, &info), kResultOk);
+  HostInstance inst(factory, Uid::FromBytes(info.cid));
   ASSERT_NE(inst.controller, nullptr);
   ASSERT_EQ(inst.controller->vtbl->getParameterCount(inst.controller), 11);
   // The meter sees the module's own allocations: a state save makes some.

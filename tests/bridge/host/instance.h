@@ -1,6 +1,8 @@
-// A host's view of one plug-in instance and of one block of audio: only the
-// VST3 interfaces, so it drives a module linked into the test or one loaded
-// from its bundle alike.
+// A host's view of one plug-in instance and of one block of audio, for
+// tests: the command-line host's instance (tools/pluginhost) with the
+// start-up sequence asserted step by step, and a block of host-owned buffers
+// with fake parameter changes and event lists. Only the VST3 interfaces, so
+// it drives a module linked into the test or one loaded from its bundle alike.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,44 +10,37 @@
 #include <vector>
 
 #include "runtime/testing/fake_host.h"
+#include "tools/pluginhost/audio_block.h"
+#include "tools/pluginhost/instance.h"
 #include "vst3/vst3.h"
 
 namespace pelmor::testing {
 
-// One instance with its three main faces.
-class HostInstance {
+class HostInstance : public pluginhost::Instance {
  public:
+  // Expects the factory to create the instance.
   HostInstance(vst3::IPluginFactory* factory, const vst3::Uid& cid);
-  ~HostInstance();
-  HostInstance(const HostInstance&) = delete;
-  HostInstance& operator=(const HostInstance&) = delete;
-
-  vst3::IComponent* component = nullptr;
-  vst3::IAudioProcessor* audio = nullptr;
-  vst3::IEditController* controller = nullptr;
 
   // initialize, setupProcessing, setActive(1), setProcessing(1).
   void Start(int32_t maxBlock = 512, double rate = 48000);
   vst3::tresult Process(vst3::ProcessData& data) { return audio->vtbl->process(audio, &data); }
-  // Another face of the instance with its own reference (null when not offered).
-  template <class I>
-  I* Face() const {
-    return vst3::Query<I>(component);
-  }
 };
 
-// One block of stereo audio with host-owned buffers and optional extras.
+// One realtime block of audio with host-owned buffers (inputs 1, outputs -7)
+// and the fake parameter changes, event lists and transport attached.
 struct Block {
   explicit Block(int32_t n, int32_t channels = 2);
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
   std::vector<std::vector<float>> in, out;
   std::vector<float*> inPtrs, outPtrs;
-  vst3::AudioBusBuffers inBus{}, outBus{};
+  pluginhost::AudioBlock audio;
+  vst3::AudioBusBuffers& inBus = audio.input;
+  vst3::AudioBusBuffers& outBus = audio.output;
   vst3::ProcessContext transport{};
   FakeChanges changes;
   FakeEvents events, outEvents;
-  vst3::ProcessData data{};
+  vst3::ProcessData& data = audio.data;
 };
 
 }  // namespace pelmor::testing

@@ -5,10 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 #include "dsp/biquad/section.h"
 #include "core/cpu/features.h"
 #include "dsp/design/shelf.h"
+#include "support/kernel_test.h"
 
 namespace pelmor::dsp::biquad {
 namespace {
@@ -62,9 +63,12 @@ TEST(BlockKernels, RegistryHoldsTheThreeImplementationsInOrder) {
 
 bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-// Every kernel equals the one-sample recurrence bit for bit: outputs and the
+// Every kernel in the registry.
+class BlockKernel : public pelmor::testing::KernelTest<OpEntry> {};
+
+// Each kernel equals the one-sample recurrence bit for bit: outputs and the
 // returned state, for every remainder length and for signed zeros.
-TEST(BlockKernels, EveryKernelEqualsTheOneSampleRecurrence) {
+TEST_P(BlockKernel, EqualsTheOneSampleRecurrence) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> u(-1, 1);
   struct Case {
@@ -79,23 +83,24 @@ TEST(BlockKernels, EveryKernelEqualsTheOneSampleRecurrence) {
       {"random", {u(rng), u(rng), u(rng), 0.3 * u(rng), 0.3 * u(rng)}, u(rng), u(rng), false},
       {"negative zeros", {0.5, 0.25, 0.125, 0.5, 0.25}, 0, 0, true},
   };
-  for (const OpEntry& k : Kernels().Supported()) {
-    for (const Case& tc : cases) {
-      for (size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 63, 64, 257}) {
-        SCOPED_TRACE(testing::Message() << k.Name << " " << tc.name << " n=" << n);
-        std::vector<double> buf(n);
-        for (double& x : buf) x = tc.zeros ? -0.0 : u(rng);
-        Section ref{tc.c, tc.d0, tc.d1};
-        std::vector<double> want(n);
-        for (size_t i = 0; i < n; ++i) want[i] = ref.Process(buf[i]);
-        const State got = k.Process(tc.c, tc.d0, tc.d1, buf);
-        for (size_t i = 0; i < n; ++i) ASSERT_TRUE(sameBits(buf[i], want[i])) << "sample " << i;
-        EXPECT_TRUE(sameBits(got.d0, ref.d0));
-        EXPECT_TRUE(sameBits(got.d1, ref.d1));
-      }
+  const OpEntry& k = kernel();
+  for (const Case& tc : cases) {
+    for (size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 63, 64, 257}) {
+      SCOPED_TRACE(::testing::Message() << tc.name << " n=" << n);
+      std::vector<double> buf(n);
+      for (double& x : buf) x = tc.zeros ? -0.0 : u(rng);
+      Section ref{tc.c, tc.d0, tc.d1};
+      std::vector<double> want(n);
+      for (size_t i = 0; i < n; ++i) want[i] = ref.Process(buf[i]);
+      const State got = k.Process(tc.c, tc.d0, tc.d1, buf);
+      for (size_t i = 0; i < n; ++i) ASSERT_TRUE(sameBits(buf[i], want[i])) << "sample " << i;
+      EXPECT_TRUE(sameBits(got.d0, ref.d0));
+      EXPECT_TRUE(sameBits(got.d1, ref.d1));
     }
   }
 }
+
+PELMOR_KERNEL_TESTS(BlockKernel, Kernels().Entries());
 
 }  // namespace
 }  // namespace pelmor::dsp::biquad

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fatal.h"
+#include "support/kernel_test.h"
 #include "core/cpu/features.h"
 
 namespace pelmor::dsp::vecmath {
@@ -102,17 +103,19 @@ TEST(Vecmath, RegistryHoldsTheThreeImplementationsAndPicksTheBestSupported) {
   EXPECT_EQ(Registry().Best()->Name, cpu::Supports(cpu::kAVX2) ? "avx2" : "sse2");
 }
 
-TEST(Vecmath, EveryImplementationGivesThePortableResultsForElementWiseKernels) {
-  for (const OpEntry& impl : Registry().Supported()) {
-    for (const Kernel& k : kElementWise) {
-      for (size_t n : kLengths) {
-        SCOPED_TRACE(testing::Message() << impl.Name << " " << k.name << " n=" << n);
-        Operands mine = operands(n, n), ref = operands(n, n);
-        Outcome got, want;
-        k.run(impl, mine, got);
-        k.run(portable(), ref, want);
-        EXPECT_EQ(got.bits, want.bits);
-      }
+// Every implementation in the registry.
+class Implementation : public pelmor::testing::KernelTest<OpEntry> {};
+
+TEST_P(Implementation, GivesThePortableResultsForElementWiseKernels) {
+  const OpEntry& impl = kernel();
+  for (const Kernel& k : kElementWise) {
+    for (size_t n : kLengths) {
+      SCOPED_TRACE(::testing::Message() << k.name << " n=" << n);
+      Operands mine = operands(n, n), ref = operands(n, n);
+      Outcome got, want;
+      k.run(impl, mine, got);
+      k.run(portable(), ref, want);
+      EXPECT_EQ(got.bits, want.bits);
     }
   }
 }
@@ -151,35 +154,32 @@ double laneSum(const Vec& x, size_t lanes) {
   return s;
 }
 
-TEST(Vecmath, SumAndDotProductAgreeWithinLaneOrderAndAddInTheirLaneOrder) {
-  for (const OpEntry& impl : Registry().Supported()) {
-    const size_t lanes = impl.SIMDLevel == cpu::kAVX2 ? 4 : impl.SIMDLevel == cpu::kSSE2 ? 2 : 1;
-    for (size_t n : kLengths) {
-      SCOPED_TRACE(testing::Message() << impl.Name << " n=" << n);
-      const Operands o = operands(n, 100 + n);
-      Vec products(n), magnitudes(n);
-      double bound = 0;
-      for (size_t i = 0; i < n; ++i) {
-        products[i] = o.a[i] * o.b[i];
-        bound += std::fabs(products[i]) + std::fabs(o.a[i]);
-      }
-      const double tolerance = 2.0 * static_cast<double>(n + 1) * 0x1p-52 * bound;
-      EXPECT_NEAR(impl.Sum(o.a), portable().Sum(o.a), tolerance);
-      EXPECT_NEAR(impl.DotProduct(o.a, o.b), portable().DotProduct(o.a, o.b), tolerance);
-      EXPECT_EQ(impl.Sum(o.a), laneSum(o.a, lanes));
-      EXPECT_EQ(impl.DotProduct(o.a, o.b), laneSum(products, lanes));
+TEST_P(Implementation, SumAndDotProductAgreeWithinLaneOrderAndAddInTheirLaneOrder) {
+  const OpEntry& impl = kernel();
+  const size_t lanes = impl.SIMDLevel == cpu::kAVX2 ? 4 : impl.SIMDLevel == cpu::kSSE2 ? 2 : 1;
+  for (size_t n : kLengths) {
+    SCOPED_TRACE(::testing::Message() << "n=" << n);
+    const Operands o = operands(n, 100 + n);
+    Vec products(n), magnitudes(n);
+    double bound = 0;
+    for (size_t i = 0; i < n; ++i) {
+      products[i] = o.a[i] * o.b[i];
+      bound += std::fabs(products[i]) + std::fabs(o.a[i]);
     }
+    const double tolerance = 2.0 * static_cast<double>(n + 1) * 0x1p-52 * bound;
+    EXPECT_NEAR(impl.Sum(o.a), portable().Sum(o.a), tolerance);
+    EXPECT_NEAR(impl.DotProduct(o.a, o.b), portable().DotProduct(o.a, o.b), tolerance);
+    EXPECT_EQ(impl.Sum(o.a), laneSum(o.a, lanes));
+    EXPECT_EQ(impl.DotProduct(o.a, o.b), laneSum(products, lanes));
   }
 }
 
-TEST(Vecmath, DotProductUsesTheShorterLength) {
-  for (const OpEntry& impl : Registry().Supported()) {
-    SCOPED_TRACE(impl.Name);
-    const Vec a{1, 2, 3, 4, 5, 6, 7, 8, 9}, b{1, 1, 1, 1, 1};
-    EXPECT_EQ(impl.DotProduct(a, b), 15);
-    EXPECT_EQ(impl.DotProduct(b, a), 15);
-    EXPECT_EQ(impl.DotProduct(a, Vec{}), 0);
-  }
+TEST_P(Implementation, DotProductUsesTheShorterLength) {
+  const OpEntry& impl = kernel();
+  const Vec a{1, 2, 3, 4, 5, 6, 7, 8, 9}, b{1, 1, 1, 1, 1};
+  EXPECT_EQ(impl.DotProduct(a, b), 15);
+  EXPECT_EQ(impl.DotProduct(b, a), 15);
+  EXPECT_EQ(impl.DotProduct(a, Vec{}), 0);
 }
 
 void expectMismatch(const std::function<void()>& call) {
@@ -191,30 +191,28 @@ void expectMismatch(const std::function<void()>& call) {
   }
 }
 
-TEST(Vecmath, ArraysOfDifferentLengthsAreAFatalError) {
-  for (const OpEntry& e : Registry().Supported()) {
-    SCOPED_TRACE(e.Name);
-    Vec four(4), five(5), empty;
-    VecF f4(4), f5(5);
-    expectMismatch([&] { e.AddBlock(four, four, five); });
-    expectMismatch([&] { e.AddBlock(five, four, four); });
-    expectMismatch([&] { e.AddBlockInPlace(four, five); });
-    expectMismatch([&] { e.MulBlock(four, five, four); });
-    expectMismatch([&] { e.MulBlockInPlace(four, five); });
-    expectMismatch([&] { e.ScaleBlock(four, five, 2); });
-    expectMismatch([&] { e.AddMulBlock(four, four, five, 2); });
-    expectMismatch([&] { e.MulAddBlock(four, four, four, five); });
-    expectMismatch([&] { e.MulAddBlock(empty, four, four, four); });  // checked before the empty shortcut
-    expectMismatch([&] { e.AddScaledBlockInPlace(four, five, 2); });
-    expectMismatch([&] { e.Magnitude(four, four, five); });
-    expectMismatch([&] { e.Power(four, five, four); });
-    expectMismatch([&] { e.RotateDecayComplexF32(f4, f5, 1, 0, 1); });
-    expectMismatch([&] { e.RotateDecayAccumulateF32(f4, f4, f4, 1, 0, 1, f5); });
-    // Matching lengths, including empty ones, are fine.
-    e.MulAddBlock(empty, empty, empty, empty);
-    e.MulAddBlock(four, four, four, four);
-    e.ScaleBlockInPlace(five, 2);
-  }
+TEST_P(Implementation, ArraysOfDifferentLengthsAreAFatalError) {
+  const OpEntry& e = kernel();
+  Vec four(4), five(5), empty;
+  VecF f4(4), f5(5);
+  expectMismatch([&] { e.AddBlock(four, four, five); });
+  expectMismatch([&] { e.AddBlock(five, four, four); });
+  expectMismatch([&] { e.AddBlockInPlace(four, five); });
+  expectMismatch([&] { e.MulBlock(four, five, four); });
+  expectMismatch([&] { e.MulBlockInPlace(four, five); });
+  expectMismatch([&] { e.ScaleBlock(four, five, 2); });
+  expectMismatch([&] { e.AddMulBlock(four, four, five, 2); });
+  expectMismatch([&] { e.MulAddBlock(four, four, four, five); });
+  expectMismatch([&] { e.MulAddBlock(empty, four, four, four); });  // checked before the empty shortcut
+  expectMismatch([&] { e.AddScaledBlockInPlace(four, five, 2); });
+  expectMismatch([&] { e.Magnitude(four, four, five); });
+  expectMismatch([&] { e.Power(four, five, four); });
+  expectMismatch([&] { e.RotateDecayComplexF32(f4, f5, 1, 0, 1); });
+  expectMismatch([&] { e.RotateDecayAccumulateF32(f4, f4, f4, 1, 0, 1, f5); });
+  // Matching lengths, including empty ones, are fine.
+  e.MulAddBlock(empty, empty, empty, empty);
+  e.MulAddBlock(four, four, four, four);
+  e.ScaleBlockInPlace(five, 2);
 }
 
 DitherState seeded(uint64_t seed) {
@@ -267,28 +265,29 @@ TEST(Dither, TPDFSamplesFollowTheLaggedGenerator) {
   EXPECT_EQ(s, r);
 }
 
-TEST(Dither, EveryImplementationGeneratesTheSameSeededSequence) {
-  for (const OpEntry& impl : Registry().Supported()) {
-    for (int start : {0, 1, 62, 63, 64 + 5}) {
-      SCOPED_TRACE(testing::Message() << impl.Name << " from " << start);
-      DitherState s = seeded(11), r = seeded(11);
-      Vec got(301);
-      const int end = impl.GenerateTPDF(got, 0x1p-31, s, start);
-      int q = start % 64;
-      for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], referenceTPDF(r, q) * 0x1p-31) << i;
-      EXPECT_EQ(end, q);
-      EXPECT_EQ(s, r);
+TEST_P(Implementation, GeneratesThePortableDitherSequenceFromTheSameSeed) {
+  const OpEntry& impl = kernel();
+  for (int start : {0, 1, 62, 63, 64 + 5}) {
+    SCOPED_TRACE(::testing::Message() << "from " << start);
+    DitherState s = seeded(11), r = seeded(11);
+    Vec got(301);
+    const int end = impl.GenerateTPDF(got, 0x1p-31, s, start);
+    int q = start % 64;
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], referenceTPDF(r, q) * 0x1p-31) << i;
+    EXPECT_EQ(end, q);
+    EXPECT_EQ(s, r);
 
-      Vec sig(37, 0.25);
-      DitherState s2 = seeded(5), r2 = seeded(5);
-      const int end2 = impl.AddDitherTPDF(sig, 1e-9, s2, start);
-      q = start % 64;
-      for (size_t i = 0; i < sig.size(); ++i) ASSERT_EQ(sig[i], 0.25 + referenceTPDF(r2, q) * 1e-9) << i;
-      EXPECT_EQ(end2, q);
-      EXPECT_EQ(s2, r2);
-    }
+    Vec sig(37, 0.25);
+    DitherState s2 = seeded(5), r2 = seeded(5);
+    const int end2 = impl.AddDitherTPDF(sig, 1e-9, s2, start);
+    q = start % 64;
+    for (size_t i = 0; i < sig.size(); ++i) ASSERT_EQ(sig[i], 0.25 + referenceTPDF(r2, q) * 1e-9) << i;
+    EXPECT_EQ(end2, q);
+    EXPECT_EQ(s2, r2);
   }
 }
+
+PELMOR_KERNEL_TESTS(Implementation, Registry().Entries());
 
 }  // namespace
 }  // namespace pelmor::dsp::vecmath

@@ -15,15 +15,15 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::shared_ptr<Parameter> Continuous(double min, double max) { return New(1, "p").Range(min, max).TryBuild().first; }
-std::shared_ptr<Parameter> Stepped(double min, int32_t steps) {
+std::unique_ptr<Parameter> Continuous(double min, double max) { return New(1, "p").Range(min, max).TryBuild().first; }
+std::unique_ptr<Parameter> Stepped(double min, int32_t steps) {
   return New(1, "p").Range(min, min + steps).Steps(steps).TryBuild().first;
 }
 
 TEST(ParameterMapping, NormalizeAndDenormalizeFollowRangeAndSteps) {
   struct Case {
     const char* what;
-    std::shared_ptr<Parameter> p;
+    std::unique_ptr<Parameter> p;
     double plain;
     double normalized;
   };

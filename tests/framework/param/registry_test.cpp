@@ -8,10 +8,10 @@
 namespace pelmor::param {
 namespace {
 
-std::shared_ptr<Parameter> P(uint32_t id) { return New(id, "p" + std::to_string(id)).Default(0.25).TryBuild().first; }
+std::unique_ptr<Parameter> P(uint32_t id) { return New(id, "p" + std::to_string(id)).Default(0.25).TryBuild().first; }
 
-std::vector<std::shared_ptr<Parameter>> Ids(std::initializer_list<uint32_t> ids) {
-  std::vector<std::shared_ptr<Parameter>> out;
+std::vector<std::unique_ptr<Parameter>> Ids(std::initializer_list<uint32_t> ids) {
+  std::vector<std::unique_ptr<Parameter>> out;
   for (uint32_t id : ids) out.push_back(P(id));
   return out;
 }
@@ -19,7 +19,7 @@ std::vector<std::shared_ptr<Parameter>> Ids(std::initializer_list<uint32_t> ids)
 TEST(Registry, LooksUpByIdAndPositionInRegistrationOrder) {
   Registry r;
   ASSERT_FALSE(r.Add(Ids({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})));
-  std::vector<std::shared_ptr<Parameter>> before = r.All();
+  std::vector<Parameter*> before = r.All();
   ASSERT_FALSE(r.Add(Ids({10})));
   EXPECT_EQ(r.Count(), 11);
   EXPECT_EQ(before.size(), 10u) << "a copy from All keeps its old length";
@@ -35,7 +35,10 @@ TEST(Registry, LooksUpByIdAndPositionInRegistrationOrder) {
   EXPECT_EQ(r.GetNormalized(5), std::make_pair(0.75, true));
   EXPECT_EQ(r.GetNormalized(55), std::make_pair(0.0, false));
   auto all = r.All();
-  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->ID, i);
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i]->ID, i);
+    EXPECT_EQ(all[i], r.GetByIndex(static_cast<int32_t>(i))) << "All lists the registered parameters themselves";
+  }
 }
 
 TEST(Registry, ADuplicateStopsTheAddAndNamesTheId) {

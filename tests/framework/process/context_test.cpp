@@ -62,7 +62,9 @@ TEST(Context, SortsChangesStablyByOffset) {
 
 TEST(Context, AppliesChangesToKnownParametersOnly) {
   param::Registry reg;
-  ASSERT_TRUE(reg.Add({param::New(4, "A").MustBuild()}).Ok());
+  std::vector<std::unique_ptr<param::Parameter>> params;
+  params.push_back(param::New(4, "A").MustBuild());
+  ASSERT_TRUE(reg.Add(std::move(params)).Ok());
   Context ctx(ContextSizes{}, &reg);
   ctx.ApplyParameterChange({4, 0.25, 0});
   EXPECT_EQ(reg.GetNormalized(4).first, 0.25);

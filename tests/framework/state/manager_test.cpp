@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/state/state_fixture.h"
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::state {
 namespace {

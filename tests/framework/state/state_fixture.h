@@ -16,18 +16,18 @@ namespace pelmor::state::testing {
 
 inline std::unique_ptr<param::Registry> ElevenParameters() {
   auto r = std::make_unique<param::Registry>();
-  std::vector<std::shared_ptr<param::Parameter>> ps;
+  std::vector<std::unique_ptr<param::Parameter>> ps;
   for (uint32_t id = 0; id <= 10; ++id) {
     ps.push_back(param::New(id, "p" + std::to_string(id)).Range(0, 100).Default(id * 5.0).TryBuild().first);
   }
-  if (r->Add(ps)) return nullptr;
+  if (r->Add(std::move(ps))) return nullptr;
   return r;
 }
 
 // The stored values' bit patterns, in registry order.
 inline std::vector<uint64_t> Snapshot(const param::Registry& r) {
   std::vector<uint64_t> out;
-  for (const auto& p : r.All()) out.push_back(std::bit_cast<uint64_t>(p->GetNormalized()));
+  for (const param::Parameter* p : r.All()) out.push_back(std::bit_cast<uint64_t>(p->GetNormalized()));
   return out;
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "raster/context/context.h"
+#include "raster/context/drawing_context.h"
 #include "raster/scene.h"
 #include "support/allocation_meter.h"
 

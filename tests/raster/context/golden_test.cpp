@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/context/context.h"
+#include "raster/context/drawing_context.h"
 #include "raster/scene.h"
 
 namespace pelmor::raster {

@@ -8,9 +8,25 @@
 #include <vector>
 
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
 namespace pelmor::testing {
+
+// The FUnknown slots of a host object that lives as long as the test: it
+// offers no other interface and counts no references.
+struct plainHostObject {
+  static vst3::tresult query(void*, const char*, void** obj) {
+    *obj = nullptr;
+    return vst3::kNoInterface;
+  }
+  static vst3::uint32 ref(void*) { return 1; }
+};
+
+// The object behind face `I` of fake `T`.
+template <class T, class I>
+T* fakeOf(void* face) {
+  return static_cast<T*>(static_cast<I*>(face));
+}
 
 struct FakeQueue : vst3::IParamValueQueue {
   vst3::ParamID id = 0;
@@ -22,12 +38,7 @@ struct FakeQueue : vst3::IParamValueQueue {
   FakeQueue(const FakeQueue& o) : IParamValueQueue{&table}, id(o.id), points(o.points), failPoint(o.failPoint) {}
 
  private:
-  static FakeQueue* me(void* p) { return static_cast<FakeQueue*>(static_cast<vst3::IParamValueQueue*>(p)); }
-  static vst3::tresult query(void*, const char*, void** obj) {
-    *obj = nullptr;
-    return vst3::kNoInterface;
-  }
-  static vst3::uint32 ref(void*) { return 1; }
+  static FakeQueue* me(void* p) { return fakeOf<FakeQueue, vst3::IParamValueQueue>(p); }
   static vst3::ParamID getId(void* p) { return me(p)->id; }
   static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->points.size()); }
   static vst3::tresult get(void* p, vst3::int32 i, vst3::int32* offset, double* value) {
@@ -38,7 +49,8 @@ struct FakeQueue : vst3::IParamValueQueue {
     return vst3::kResultOk;
   }
   static vst3::tresult add(void*, vst3::int32, double, vst3::int32*) { return vst3::kResultFalse; }
-  static constexpr vst3::IParamValueQueueVtbl table = {&query, &ref, &ref, &getId, &count, &get, &add};
+  static constexpr vst3::IParamValueQueueVtbl table = {&plainHostObject::query, &plainHostObject::ref, &plainHostObject::ref,
+                                                        &getId, &count, &get, &add};
 };
 
 struct FakeChanges : vst3::IParameterChanges {
@@ -51,12 +63,7 @@ struct FakeChanges : vst3::IParameterChanges {
   }
 
  private:
-  static FakeChanges* me(void* p) { return static_cast<FakeChanges*>(static_cast<vst3::IParameterChanges*>(p)); }
-  static vst3::tresult query(void*, const char*, void** obj) {
-    *obj = nullptr;
-    return vst3::kNoInterface;
-  }
-  static vst3::uint32 ref(void*) { return 1; }
+  static FakeChanges* me(void* p) { return fakeOf<FakeChanges, vst3::IParameterChanges>(p); }
   static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->queues.size()); }
   static vst3::IParamValueQueue* data(void* p, vst3::int32 i) {
     FakeChanges* c = me(p);
@@ -64,7 +71,8 @@ struct FakeChanges : vst3::IParameterChanges {
     return &c->queues[static_cast<size_t>(i)];
   }
   static vst3::IParamValueQueue* add(void*, const vst3::ParamID*, vst3::int32*) { return nullptr; }
-  static constexpr vst3::IParameterChangesVtbl table = {&query, &ref, &ref, &count, &data, &add};
+  static constexpr vst3::IParameterChangesVtbl table = {&plainHostObject::query, &plainHostObject::ref,
+                                                          &plainHostObject::ref, &count, &data, &add};
 };
 
 struct FakeEvents : vst3::IEventList {
@@ -88,12 +96,7 @@ struct FakeEvents : vst3::IEventList {
   }
 
  private:
-  static FakeEvents* me(void* p) { return static_cast<FakeEvents*>(static_cast<vst3::IEventList*>(p)); }
-  static vst3::tresult query(void*, const char*, void** obj) {
-    *obj = nullptr;
-    return vst3::kNoInterface;
-  }
-  static vst3::uint32 ref(void*) { return 1; }
+  static FakeEvents* me(void* p) { return fakeOf<FakeEvents, vst3::IEventList>(p); }
   static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->events.size()); }
   static vst3::tresult get(void* p, vst3::int32 i, vst3::Event* e) {
     FakeEvents* l = me(p);
@@ -105,7 +108,8 @@ struct FakeEvents : vst3::IEventList {
     me(p)->events.push_back(*e);
     return vst3::kResultOk;
   }
-  static constexpr vst3::IEventListVtbl table = {&query, &ref, &ref, &count, &get, &add};
+  static constexpr vst3::IEventListVtbl table = {&plainHostObject::query, &plainHostObject::ref, &plainHostObject::ref,
+                                                    &count, &get, &add};
 };
 
 // A host component handler that records its calls and references. It offers
@@ -138,7 +142,7 @@ struct FakeHandler : vst3::IComponentHandler {
     vst3::IComponentHandler2 iface;
     FakeHandler* owner;
   };
-  static FakeHandler* me(void* p) { return static_cast<FakeHandler*>(static_cast<vst3::IComponentHandler*>(p)); }
+  static FakeHandler* me(void* p) { return fakeOf<FakeHandler, vst3::IComponentHandler>(p); }
   static FakeHandler* me2(void* p) { return reinterpret_cast<face2*>(p)->owner; }
   static vst3::tresult query(void* p, const char* iid, void** obj) {
     FakeHandler* h = me(p);

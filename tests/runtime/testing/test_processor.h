@@ -45,7 +45,10 @@ class TestProcessor : public plugin::BaseProcessor,
  public:
   explicit TestProcessor(std::optional<bus::Configuration> buses = std::nullopt)
       : BaseProcessor(std::move(buses)) {
-    Parameters().Add({param::New(kGain, "Gain").Default(0.5).MustBuild(), param::New(kMix, "Mix").MustBuild()});
+    std::vector<std::unique_ptr<param::Parameter>> params;
+    params.push_back(param::New(kGain, "Gain").Default(0.5).MustBuild());
+    params.push_back(param::New(kMix, "Mix").MustBuild());
+    (void)Parameters().Add(std::move(params));
     ++alive;
   }
   ~TestProcessor() override { --alive; }

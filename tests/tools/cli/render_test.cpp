@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "tools/direct.h"
-#include "tools/host/module.h"
+#include "tools/pluginhost/module.h"
 #include "tools/support.h"
 
 namespace pelmor::cli {
@@ -48,9 +48,9 @@ class RenderFake : public testing::Test {
   }
 
   core::Result<RenderSummary> Run(RenderJob job) {
-    core::Result<std::shared_ptr<host::Module>> m = host::Module::Load(tools_test::kFakeBundle);
+    core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(tools_test::kFakeBundle);
     EXPECT_TRUE(m.Ok());
-    core::Result<std::unique_ptr<host::Plugin>> p = host::Plugin::Create(*m, *(*m)->EffectClass());
+    core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(*m, *(*m)->EffectClass());
     EXPECT_TRUE(p.Ok());
     Progress quiet(false, stderr, "render");
     if (job.input.empty()) job.input = dir / "in.wav";

@@ -1,4 +1,4 @@
-#include "runtime/registry.h"
+#include "runtime/component_registry.h"
 
 #include <atomic>
 #include <mutex>

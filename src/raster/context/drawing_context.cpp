@@ -1,4 +1,4 @@
-#include "raster/context/context.h"
+#include "raster/context/drawing_context.h"
 
 #include <cmath>
 

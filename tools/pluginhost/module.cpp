@@ -1,4 +1,4 @@
-#include "tools/host/module.h"
+#include "tools/pluginhost/module.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include "core/format.h"
 #include "tools/common/fail.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 namespace {
 
 // A fixed 8-bit field as text (up to its first 0 or its end).
@@ -102,4 +102,4 @@ core::Result<ClassInfo> Module::EffectClass() const {
   return tools::Fail(ErrNoClass, "plug-in %q offers no audio effect class", path_);
 }
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 
 class ParameterChanges {
  public:
@@ -57,4 +57,4 @@ class ParameterChanges {
   size_t used_ = 0;
 };
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

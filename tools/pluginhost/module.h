@@ -8,9 +8,9 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "vst3/factory.h"
+#include "vst3/plugin_factory.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 
 inline constexpr core::ErrorKind ErrLoad{"host: cannot load plug-in"};
 inline constexpr core::ErrorKind ErrNoClass{"host: no effect class"};
@@ -64,4 +64,4 @@ class Module {
   std::vector<ClassInfo> classes_;
 };
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

@@ -1,4 +1,4 @@
-#include "vst3/errors.h"
+#include "vst3/error_codes.h"
 
 namespace pelmor::vst3 {
 

@@ -1,4 +1,4 @@
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/plugin.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,9 +8,10 @@
 #include "core/text.h"
 #include "tools/common/fail.h"
 #include "tools/common/text.h"
+#include "tools/pluginhost/audio_block.h"
 #include "vst3/memory_stream.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 namespace {
 
 // A memory stream with one reference, released at scope end.
@@ -69,25 +70,22 @@ core::Result<std::unique_ptr<Plugin>> Plugin::Create(std::shared_ptr<Module> mod
   p->class_ = cls;
   vst3::IPluginFactory* f = p->module_->Factory();
 
-  void* obj = nullptr;
-  if (f->vtbl->createInstance(f, cls.cid.data(), vst3::IComponent::iid.data(), &obj) != vst3::kResultOk ||
-      obj == nullptr) {
-    return tools::Fail(ErrInstance, "plug-in class %q could not be created", cls.name);
-  }
-  p->component_ = static_cast<vst3::IComponent*>(obj);
+  p->instance_ = std::make_unique<Instance>(f, cls.cid);
+  if (!p->instance_->Created()) return tools::Fail(ErrInstance, "plug-in class %q could not be created", cls.name);
+  p->component_ = p->instance_->component;
   if (p->component_->vtbl->initialize(p->component_, nullptr) != vst3::kResultOk) {
     return tools::Fail(ErrInstance, "plug-in class %q failed to initialise", cls.name);
   }
   p->componentInitialized_ = true;
-  p->processor_ = vst3::Query<vst3::IAudioProcessor>(p->component_);
+  p->processor_ = p->instance_->audio;
   if (p->processor_ == nullptr) return tools::Fail(ErrInstance, "plug-in class %q is not an audio processor", cls.name);
 
   // Single-component plug-ins answer for the controller themselves; others
   // name a controller class.
-  p->controller_ = vst3::Query<vst3::IEditController>(p->component_);
+  p->controller_ = p->instance_->controller;
   if (p->controller_ == nullptr) {
     char cid[16] = {};
-    obj = nullptr;
+    void* obj = nullptr;
     if (p->component_->vtbl->getControllerClassId(p->component_, cid) != vst3::kResultOk ||
         f->vtbl->createInstance(f, cid, vst3::IEditController::iid.data(), &obj) != vst3::kResultOk ||
         obj == nullptr) {
@@ -117,15 +115,12 @@ Plugin::~Plugin() {
   Stop();
   if (controller_ != nullptr && handler_) controller_->vtbl->setComponentHandler(controller_, nullptr);
   if (units_ != nullptr) vst3::Release(units_);
-  if (separateController_ && controller_ != nullptr && controllerInitialized_) {
-    controller_->vtbl->terminate(controller_);
+  if (separateController_ && controller_ != nullptr) {
+    if (controllerInitialized_) controller_->vtbl->terminate(controller_);
+    vst3::Release(controller_);
   }
-  if (controller_ != nullptr) vst3::Release(controller_);
-  if (processor_ != nullptr) vst3::Release(processor_);
-  if (component_ != nullptr) {
-    if (componentInitialized_) component_->vtbl->terminate(component_);
-    vst3::Release(component_);
-  }
+  if (componentInitialized_) component_->vtbl->terminate(component_);
+  instance_.reset();  // releases the component's faces, before the handler goes
 }
 
 void Plugin::ReadParameters() {
@@ -336,12 +331,7 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
   if (frames < 0 || frames > maxBlock_) return tools::Fail(ErrProcess, "block of %d frames is too long", frames);
   float* inPtrs[2] = {in[0], in[1]};
   float* outPtrs[2] = {out[0], out[1]};
-  vst3::AudioBusBuffers inBus{};
-  inBus.numChannels = 2;
-  inBus.channelBuffers32 = inPtrs;
-  vst3::AudioBusBuffers outBus{};
-  outBus.numChannels = 2;
-  outBus.channelBuffers32 = outPtrs;
+  AudioBlock block(inPtrs, outPtrs, 2, frames, vst3::kOffline);
 
   // A transport that plays from the project start at 120 BPM in 4/4.
   vst3::ProcessContext ctx{};
@@ -356,17 +346,9 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
   ctx.timeSigDenominator = 4;
   ctx.projectTimeMusic = static_cast<double>(position) / sampleRate_ * (ctx.tempo / 60.0);
 
-  vst3::ProcessData data{};
-  data.processMode = vst3::kOffline;
-  data.symbolicSampleSize = vst3::kSample32;
-  data.numSamples = frames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  data.inputParameterChanges = changes.Face();
-  data.processContext = &ctx;
-  const vst3::tresult r = processor_->vtbl->process(processor_, &data);
+  block.data.inputParameterChanges = changes.Face();
+  block.data.processContext = &ctx;
+  const vst3::tresult r = processor_->vtbl->process(processor_, &block.data);
   if (r != vst3::kResultOk) {
     return tools::Fail(ErrProcess, "the plug-in failed to process the block at %v s (result %d)",
                        static_cast<double>(position) / sampleRate_, r);
@@ -381,4 +363,4 @@ void Plugin::Stop() {
   active_ = false;
 }
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

@@ -10,12 +10,13 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "tools/host/module.h"
-#include "tools/host/parameter_changes.h"
+#include "tools/pluginhost/instance.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/parameter_changes.h"
 #include "vst3/controller.h"
-#include "vst3/processor.h"
+#include "vst3/audio_processor.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 
 inline constexpr core::ErrorKind ErrInstance{"host: cannot create plug-in instance"};
 inline constexpr core::ErrorKind ErrUnknownParameter{"host: unknown parameter"};
@@ -112,6 +113,9 @@ class Plugin {
 
   std::shared_ptr<Module> module_;
   ClassInfo class_;
+  std::unique_ptr<Instance> instance_;
+  // The instance's faces; the controller is a separate object of its own
+  // when separateController_ is set.
   vst3::IComponent* component_ = nullptr;
   vst3::IAudioProcessor* processor_ = nullptr;
   vst3::IEditController* controller_ = nullptr;
@@ -129,4 +133,4 @@ class Plugin {
   std::unique_ptr<Handler> handler_;
 };
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

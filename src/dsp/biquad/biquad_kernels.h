@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/cpu/kernel.h"
 #include "dsp/biquad/coefficients.h"
 #include "dsp/opregistry/op_registry.h"
 
@@ -18,9 +19,8 @@ struct State {
 
 using BlockKernel = State (*)(const Coefficients& c, double d0, double d1, std::span<double> buf);
 
-struct OpEntry {
-  std::string_view Name;
-  int SIMDLevel = 0;
+// Name, SIMDLevel, Priority, Process.
+struct OpEntry : cpu::KernelInfo {
   int Priority = 0;
   BlockKernel Process = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "dsp/biquad/kernels.h"
+#include "dsp/biquad/biquad_kernels.h"
 
 namespace pelmor::dsp::biquad {
 

@@ -1,4 +1,4 @@
-#include "framework/bus/info.h"
+#include "framework/bus/bus_info.h"
 
 namespace pelmor::bus {
 

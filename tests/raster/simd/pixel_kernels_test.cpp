@@ -1,9 +1,11 @@
-#include "raster/simd/kernels.h"
+#include "raster/simd/pixel_kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/kernel_test.h"
 
 namespace pelmor::raster::simd {
 namespace {
@@ -44,18 +46,20 @@ TEST(Kernels, TheActiveTableIsChosenOnce) {
   EXPECT_EQ(&ActiveKernels(), &SelectKernels(cpu::Detect()));
 }
 
-TEST(Kernels, EveryFillEqualsTheGenericFill) {
+class KernelTable : public testing::KernelTest<Kernels> {};
+
+TEST_P(KernelTable, FillEqualsTheGenericFill) {
   const uint8_t px[4] = {1, 2, 3, 250};
-  for (const Kernels* k : SupportedKernels()) {
-    for (size_t count = 1; count <= 41; ++count) {
-      std::vector<uint8_t> want((count + 2) * 4, 0xAA);
-      std::vector<uint8_t> got(want);
-      FillGeneric(want.data() + 4, px, count);
-      k->Fill(got.data() + 4, px, count);
-      EXPECT_EQ(got, want) << k->Name << " count " << count;
-    }
+  for (size_t count = 1; count <= 41; ++count) {
+    std::vector<uint8_t> want((count + 2) * 4, 0xAA);
+    std::vector<uint8_t> got(want);
+    FillGeneric(want.data() + 4, px, count);
+    kernel().Fill(got.data() + 4, px, count);
+    EXPECT_EQ(got, want) << "count " << count;
   }
 }
+
+PELMOR_KERNEL_TESTS(KernelTable, AllKernels());
 
 TEST(Kernels, FillRGBAStopsAtTheEndOfTheRow) {
   std::vector<uint8_t> row(4 * 3 + 3, 0);  // three whole pixels and a partial one

@@ -1,6 +1,6 @@
-#include "tools/host/parameter_changes.h"
+#include "tools/pluginhost/parameter_changes.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 
 const vst3::IParameterChangesVtbl ParameterChanges::kChangesVtbl = {
     &ParameterChanges::queryChanges,      &ParameterChanges::refNoop,          &ParameterChanges::refNoop,
@@ -114,4 +114,4 @@ vst3::tresult ParameterChanges::addPoint(void* self, vst3::int32 offset, vst3::P
   return vst3::kResultOk;
 }
 
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

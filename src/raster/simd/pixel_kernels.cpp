@@ -1,18 +1,25 @@
-#include "raster/simd/kernels.h"
+#include "raster/simd/pixel_kernels.h"
 
 #include <algorithm>
 #include <mutex>
-#include <vector>
 
 namespace pelmor::raster::simd {
 namespace {
 
-constexpr Kernels kGeneric{"generic", FillGeneric};
+constexpr Kernels kTables[] = {
+    {{"generic", cpu::kNone}, FillGeneric},
 #if defined(__x86_64__)
-constexpr Kernels kSSE2{"sse2", FillSSE2};
-// The SSE4.1 level has no fill of its own: it shares the SSE2 member.
-constexpr Kernels kSSE41{"sse41", FillSSE2};
-constexpr Kernels kAVX2{"avx2", FillAVX2};
+    {{"sse2", cpu::kSSE2}, FillSSE2},
+    // The SSE4.1 level has no fill of its own: it shares the SSE2 member.
+    {{"sse41", cpu::kSSE41}, FillSSE2},
+    {{"avx2", cpu::kAVX2}, FillAVX2},
+#endif
+};
+constexpr const Kernels& kGeneric = kTables[0];
+#if defined(__x86_64__)
+constexpr const Kernels& kSSE2 = kTables[1];
+constexpr const Kernels& kSSE41 = kTables[2];
+constexpr const Kernels& kAVX2 = kTables[3];
 #endif
 
 std::once_flag selectOnce;
@@ -38,19 +45,7 @@ const Kernels& ActiveKernels() {
   return *active;
 }
 
-std::span<const Kernels* const> SupportedKernels() {
-  static const std::vector<const Kernels*> list = [] {
-    std::vector<const Kernels*> v{&kGeneric};
-#if defined(__x86_64__)
-    const cpu::Features& f = cpu::Detect();
-    if (f.SSE2) v.push_back(&kSSE2);
-    if (f.SSE2 && f.SSSE3 && f.SSE41) v.push_back(&kSSE41);
-    if (f.AVX2) v.push_back(&kAVX2);
-#endif
-    return v;
-  }();
-  return list;
-}
+std::span<const Kernels> AllKernels() { return kTables; }
 
 void FillRGBA(std::span<uint8_t> row, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int count) {
   if (count <= 0 || row.size() < 4) return;

@@ -1,4 +1,4 @@
-#include "framework/plugin/info.h"
+#include "framework/plugin/plugin_info.h"
 
 namespace pelmor::plugin {
 

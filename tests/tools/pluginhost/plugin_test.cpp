@@ -1,15 +1,15 @@
 // The host library against the fake module: loading, class and parameter
 // information, texts parsed by the plug-in, programs, state and processing.
-#include "tools/host/plugin.h"
+#include "tools/pluginhost/plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "tools/host/module.h"
+#include "tools/pluginhost/module.h"
 #include "tools/support.h"
 
-namespace pelmor::host {
+namespace pelmor::pluginhost {
 namespace {
 
 class FakePlugin : public testing::Test {
@@ -197,4 +197,4 @@ TEST_F(FakePlugin, ProcessingOutsideStartOrBeyondTheBlockSizeIsRefused) {
 }
 
 }  // namespace
-}  // namespace pelmor::host
+}  // namespace pelmor::pluginhost

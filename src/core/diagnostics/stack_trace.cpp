@@ -1,4 +1,4 @@
-#include "runtime/stack_trace.h"
+#include "core/diagnostics/stack_trace.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -13,7 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace pelmor::runtime {
+namespace pelmor::diagnostics {
 namespace {
 
 constexpr int kMaxFrames = 64;
@@ -139,7 +139,7 @@ std::string ThrowTrace(const void* object) {
   return format(lastThrow.frames + 1, lastThrow.depth - 1);
 }
 
-}  // namespace pelmor::runtime
+}  // namespace pelmor::diagnostics
 
 // Records where each exception of this binary's own code is thrown, then
 // throws it. Active only where the link renames __cxa_throw to this.
@@ -147,9 +147,9 @@ extern "C" {
 // Weak, so that binaries linked without the renaming need no such symbol.
 [[noreturn, gnu::weak]] void __real___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
 [[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
-  auto& t = pelmor::runtime::lastThrow;
+  auto& t = pelmor::diagnostics::lastThrow;
   t.object = object;
-  t.depth = backtrace(t.frames, pelmor::runtime::kMaxFrames);
+  t.depth = backtrace(t.frames, pelmor::diagnostics::kMaxFrames);
   __real___cxa_throw(object, type, destroy);
 }
 }

@@ -1,5 +1,6 @@
-// CPU-specific pixel kernels. One table per CPU level; the table for this
-// machine is chosen once, on first use.
+// CPU-specific pixel kernels. One table per CPU level, each a kernel entry
+// (core/cpu/kernel.h) with one slot per operation; the table for this machine
+// is chosen once, on first use.
 #pragma once
 
 #include <cstddef>
@@ -7,15 +8,15 @@
 #include <span>
 
 #include "core/cpu/features.h"
+#include "core/cpu/kernel.h"
 
 namespace pelmor::raster::simd {
 
 // Writes `count` copies of the 4-byte pixel at dst (count >= 1).
 using FillFn = void (*)(uint8_t* dst, const uint8_t pixel[4], size_t count);
 
-struct Kernels {
-  const char* Name;
-  FillFn Fill;
+struct Kernels : cpu::KernelInfo {
+  FillFn Fill = nullptr;
 };
 
 // The table for a feature set, by the first condition that holds: forced
@@ -26,8 +27,8 @@ const Kernels& SelectKernels(const cpu::Features& features, bool forceGeneric = 
 // The table chosen for this process.
 const Kernels& ActiveKernels();
 
-// Every table this machine can run, the generic one first.
-std::span<const Kernels* const> SupportedKernels();
+// Every table built, the generic one first.
+std::span<const Kernels> AllKernels();
 
 // Fills up to `count` pixels of `row` with (r, g, b, a) in that byte order;
 // count is cut to the whole pixels the row holds.
