@@ -26,7 +26,9 @@ class notesIn : public pelmor::plugin::BaseProcessor {
                           .WithStereoOutput("Out")
                           .WithEventInput("Notes", 16)
                           .MustBuild()) {
-    Parameters().Add({pelmor::param::New(1, "Gain").MustBuild()});
+    std::vector<std::unique_ptr<pelmor::param::Parameter>> params;
+    params.push_back(pelmor::param::New(1, "Gain").MustBuild());
+    (void)Parameters().Add(std::move(params));
   }
   void ProcessAudio(pelmor::process::Context& ctx) override {
     benchmark::DoNotOptimize(ctx.InputEvents().Len());
