@@ -12,6 +12,7 @@ namespace pelmor::native::pixfmt {
 
 inline constexpr core::ErrorKind ErrFormat{"pixfmt: unsupported pixel format"};
 inline constexpr core::ErrorKind ErrDestinationTooSmall{"pixfmt: destination too small"};
+inline constexpr core::ErrorKind ErrSource{"pixfmt: source image too small"};
 
 struct Visual {
   uint8_t Depth = 0;
