@@ -23,6 +23,34 @@ std::vector<int> sourceColumns(int srcWidth, int width) {
   return cols;
 }
 
+struct channelTables {
+  std::array<uint32_t, 256> r, g, b;
+  uint32_t extra;  // bits set in every pixel
+};
+
+// One row of the general path: `bytes` bytes per pixel in the server's order;
+// `cols` maps destination to source columns (null: the same column).
+template <int Bytes, bool MSB>
+void generalRow(const uint8_t* in, const int* cols, int width, uint8_t* out, const channelTables& t) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = in + size_t(cols ? cols[x] : x) * 4;
+    const uint32_t v = t.r[p[0]] | t.g[p[1]] | t.b[p[2]] | t.extra;
+    uint8_t* o = out + size_t(x) * Bytes;
+    for (int i = 0; i < Bytes; ++i) o[i] = uint8_t(v >> (MSB ? 8 * (Bytes - 1 - i) : 8 * i));
+  }
+}
+
+using generalRowFn = void (*)(const uint8_t*, const int*, int, uint8_t*, const channelTables&);
+
+generalRowFn generalRowFor(int bytes, bool msb) {
+  switch (bytes) {
+    case 1: return generalRow<1, false>;
+    case 2: return msb ? generalRow<2, true> : generalRow<2, false>;
+    case 3: return msb ? generalRow<3, true> : generalRow<3, false>;
+    default: return msb ? generalRow<4, true> : generalRow<4, false>;
+  }
+}
+
 int sourceRow(int y, int srcHeight, int height) {
   return srcHeight == height ? y : int(int64_t(y) * srcHeight / height);
 }
@@ -81,26 +109,17 @@ core::Error Visual::Convert(const Image& src, int width, std::span<uint8_t> dst,
   }
 
   // General path: per-channel tables give Pixel(r, g, b) as three look-ups.
-  std::array<uint32_t, 256> tr{}, tg{}, tb{};
+  channelTables t;
   for (uint32_t v = 0; v < 256; ++v) {
-    tr[v] = channel(Red, v);
-    tg[v] = channel(Green, v);
-    tb[v] = channel(Bl, v);
+    t.r[v] = channel(Red, v);
+    t.g[v] = channel(Green, v);
+    t.b[v] = channel(Bl, v);
   }
-  const uint32_t extra = Depth == 32 ? ~(Red | Green | Bl) : 0;
-  const int bytes = BitsPerPixel / 8;
+  t.extra = Depth == 32 ? ~(Red | Green | Bl) : 0;
+  const generalRowFn row = generalRowFor(BitsPerPixel / 8, MSBFirst);
   for (int y = y0; y < y1; ++y) {
     const uint8_t* in = src.Pix.data() + int64_t(sourceRow(y, src.Height, height)) * src.Stride;
-    uint8_t* out = dst.data() + int64_t(y) * stride;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = in + size_t(sameWidth ? x : cols[size_t(x)]) * 4;
-      const uint32_t v = tr[p[0]] | tg[p[1]] | tb[p[2]] | extra;
-      uint8_t* o = out + size_t(x) * size_t(bytes);
-      for (int i = 0; i < bytes; ++i) {
-        const int shift = MSBFirst ? 8 * (bytes - 1 - i) : 8 * i;
-        o[i] = uint8_t(v >> shift);
-      }
-    }
+    row(in, sameWidth ? nullptr : cols.data(), width, dst.data() + int64_t(y) * stride, t);
   }
   return {};
 }
