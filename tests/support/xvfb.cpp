@@ -86,7 +86,7 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(const std::string& screen, std::st
 XvfbServer::~XvfbServer() { Kill(); }
 
 void XvfbServer::Kill() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0 || getpid() != starter_) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = 0;

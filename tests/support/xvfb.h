@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,9 @@ class XvfbServer {
   void Kill();
 
  private:
-  XvfbServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+  XvfbServer(pid_t pid, std::string display) : pid_(pid), starter_(getpid()), display_(std::move(display)) {}
   pid_t pid_;
+  pid_t starter_;  // a forked child of the test leaves the server alone
   std::string display_;
 };
 
