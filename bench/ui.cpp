@@ -133,11 +133,11 @@ void BM_RowKernel(benchmark::State& state) {
     state.SkipWithError("not supported here");
     return;
   }
-  state.SetLabel(k.Name);
+  state.SetLabel(std::string(k.Name));
   const std::vector<uint8_t> px = frame(720, 300);
   std::vector<uint8_t> dst(px.size());
   for (auto _ : state) {
-    k.Fn(px.data(), dst.data(), 720 * 300, 0);
+    k.Run(px.data(), dst.data(), 720 * 300, 0);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * int64_t(px.size()));

@@ -1,15 +1,16 @@
 #include "ui/native/pixfmt/row_kernels.h"
 
 #include "core/cpu/features.h"
+#include "core/cpu/kernel.h"
 
 namespace pelmor::native::pixfmt {
 namespace {
 
 constexpr RowKernel kernels[] = {
-    {"generic", cpu::kNone, rowGeneric},
+    {{"generic", cpu::kNone}, rowGeneric},
 #if defined(__x86_64__)
-    {"sse2", cpu::kSSE2, rowSSE2},
-    {"avx2", cpu::kAVX2, rowAVX2},
+    {{"sse2", cpu::kSSE2}, rowSSE2},
+    {{"avx2", cpu::kAVX2}, rowAVX2},
 #endif
 };
 

@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "core/cpu/kernel.h"
+
 namespace pelmor::native::pixfmt {
 
 using RowFn = void (*)(const uint8_t* rgba, uint8_t* out, int count, uint8_t alpha);
 
-struct RowKernel {
-  const char* Name;
-  int SIMDLevel;  // cpu::Level
-  RowFn Fn;
-};
+using RowKernel = cpu::Kernel<RowFn>;
 
 // Every kernel, the generic one first.
 std::span<const RowKernel> RowKernels();

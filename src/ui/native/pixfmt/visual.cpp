@@ -94,7 +94,7 @@ core::Error Visual::Convert(const Image& src, int width, std::span<uint8_t> dst,
       const uint8_t* in = src.Pix.data() + int64_t(sourceRow(y, src.Height, height)) * src.Stride;
       uint8_t* out = dst.data() + int64_t(y) * stride;
       if (sameWidth) {
-        k.Fn(in, out, width, alpha);
+        k.Run(in, out, width, alpha);
         continue;
       }
       for (int x = 0; x < width; ++x) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cpu/features.h"
+#include "support/kernel_test.h"
 #include "ui/native/pixfmt/row_kernels.h"
 
 namespace pelmor::native::pixfmt {
@@ -178,21 +179,23 @@ TEST(Visual, FastPathOnlyForLittleEndianEightBitChannels) {
   EXPECT_FALSE((Visual{24, 32, 32, false, 0xFF, 0xFF00, 0xFF0000}.FastPath()));
 }
 
-TEST(RowKernels, EveryKernelThisMachineRunsMatchesTheGenericOne) {
+class RowKernelTest : public pelmor::testing::KernelTest<RowKernel> {};
+
+TEST_P(RowKernelTest, MatchesTheGenericRow) {
   const std::vector<uint8_t> src = pattern(67, 1, 67 * 4);
-  for (const RowKernel& k : RowKernels()) {
-    if (!cpu::Supports(k.SIMDLevel)) continue;
-    for (int count : {0, 1, 3, 4, 7, 8, 9, 16, 31, 67}) {
-      for (uint8_t alpha : {uint8_t(0), uint8_t(0xFF)}) {
-        std::vector<uint8_t> want(size_t(count) * 4 + 4, 0x5A), got(want);
-        rowGeneric(src.data(), want.data(), count, alpha);
-        k.Fn(src.data(), got.data(), count, alpha);
-        ASSERT_EQ(got, want) << k.Name << " count " << count << " alpha " << int(alpha);
-      }
+  for (int count : {0, 1, 3, 4, 7, 8, 9, 16, 31, 67}) {
+    for (uint8_t alpha : {uint8_t(0), uint8_t(0xFF)}) {
+      std::vector<uint8_t> want(size_t(count) * 4 + 4, 0x5A), got(want);
+      rowGeneric(src.data(), want.data(), count, alpha);
+      kernel().Run(src.data(), got.data(), count, alpha);
+      ASSERT_EQ(got, want) << "count " << count << " alpha " << int(alpha);
     }
   }
-  EXPECT_TRUE(cpu::Supports(BestRowKernel().SIMDLevel));
 }
+
+PELMOR_KERNEL_TESTS(RowKernelTest, RowKernels());
+
+TEST(RowKernels, TheChosenKernelRunsOnThisMachine) { EXPECT_TRUE(cpu::Supports(BestRowKernel().SIMDLevel)); }
 
 }  // namespace
 }  // namespace pelmor::native::pixfmt
