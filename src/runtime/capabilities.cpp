@@ -14,6 +14,7 @@ processorCapabilities probeCapabilities(plugin::Processor* p) {
   c.midiControllerMapper = dynamic_cast<plugin::MIDIControllerMapper*>(p);
   c.factoryPrograms = dynamic_cast<plugin::FactoryProgramProvider*>(p);
   c.editorState = dynamic_cast<plugin::EditorStateProvider*>(p);
+  c.editorProvider = dynamic_cast<plugin::EditorProvider*>(p);
   return c;
 }
 

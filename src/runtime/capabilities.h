@@ -6,6 +6,7 @@
 // own field, `hostCallObserver`.)
 #pragma once
 
+#include "framework/plugin/editor.h"
 #include "framework/plugin/processor.h"
 
 namespace pelmor::runtime {
@@ -21,6 +22,7 @@ struct processorCapabilities {
   plugin::MIDIControllerMapper* midiControllerMapper = nullptr;
   plugin::FactoryProgramProvider* factoryPrograms = nullptr;
   plugin::EditorStateProvider* editorState = nullptr;
+  plugin::EditorProvider* editorProvider = nullptr;
 };
 
 // Every field set for `processor` (which may be null: no capabilities).

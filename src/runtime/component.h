@@ -111,6 +111,8 @@ class componentImpl {
   core::Error setParamNormalized(uint32_t id, double value);
   // The controller state of its own, when the processor keeps one.
   plugin::EditorStateProvider* editorState() const { return capabilities_.editorState; }
+  // The processor's editor factory, or null when it has no editor.
+  plugin::EditorProvider* editorProvider() const { return capabilities_.editorProvider; }
 
   // MIDI controller mapping (component_midi.cpp).
   bool hasMIDIControllerMapping() const { return capabilities_.midiControllerMapper != nullptr; }

@@ -10,6 +10,7 @@
 #include "tools/common/text.h"
 #include "tools/pluginhost/audio_block.h"
 #include "vst3/memory_stream.h"
+#include "vst3/view.h"
 
 namespace pelmor::pluginhost {
 namespace {
@@ -121,6 +122,10 @@ Plugin::~Plugin() {
   }
   if (componentInitialized_) component_->vtbl->terminate(component_);
   instance_.reset();  // releases the component's faces, before the handler goes
+}
+
+vst3::IPlugView* Plugin::CreateView() const {
+  return controller_->vtbl->createView(controller_, vst3::kEditorViewType);
 }
 
 void Plugin::ReadParameters() {
