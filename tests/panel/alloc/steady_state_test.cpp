@@ -2,7 +2,6 @@
 // the looks and the glyph machinery are reused.
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "panel/panelkit/fakes.h"
 #include "panel/panelskin/brush.h"
@@ -12,11 +11,7 @@
 namespace pelmor::panelkit {
 namespace {
 
-size_t allocationsDuring(const std::function<void()>& fn) {
-  pelmor::testing::AllocationMeter meter;
-  fn();
-  return meter.Stop().count;
-}
+using pelmor::testing::AllocationsDuring;
 
 TEST(SteadyState, RepaintingTheDefaultLookAllocatesNothing) {
   for (double scale : {1.0, 2.0}) {
@@ -25,7 +20,7 @@ TEST(SteadyState, RepaintingTheDefaultLookAllocatesNothing) {
     panelskin::Image img(int(420 * scale), int(250 * scale));
     f.panel->Paint(img, scale);  // warm-up: faces, context, looks
     f.panel->Tick();
-    EXPECT_EQ(allocationsDuring([&] {
+    EXPECT_EQ(AllocationsDuring([&] {
                 for (int i = 0; i < 10; ++i) {
                   f.panel->Tick();
                   f.panel->Paint(img, scale);
@@ -47,7 +42,7 @@ TEST(SteadyState, RepaintingAfterAValueChangedAllocatesNothing) {
     }
   };
   changes();  // warm-up: the glyphs of every value text
-  EXPECT_EQ(allocationsDuring(changes), 0u);
+  EXPECT_EQ(AllocationsDuring(changes), 0u);
 }
 
 TEST(SteadyState, CachedSkinPartsAndTextAllocateNothing) {
@@ -59,14 +54,14 @@ TEST(SteadyState, CachedSkinPartsAndTextAllocateNothing) {
     b.Text(face, raster::Color{246, 244, 241, 255}, "Listener Distance", 50, 40, 13);
   };
   frame();
-  EXPECT_EQ(allocationsDuring([&] {
+  EXPECT_EQ(AllocationsDuring([&] {
               for (int i = 0; i < 10; ++i) frame();
             }),
             0u);
 }
 
 TEST(SteadyState, TheCounterSeesAllocations) {
-  EXPECT_GT(allocationsDuring([] { panelskin::Image img(4, 4); }), 0u);
+  EXPECT_GT(AllocationsDuring([] { panelskin::Image img(4, 4); }), 0u);
 }
 
 }  // namespace
