@@ -34,4 +34,12 @@ class FailingAllocations {
   FailingAllocations& operator=(const FailingAllocations&) = delete;
 };
 
+// The number of allocations fn makes on this thread.
+template <class F>
+size_t AllocationsDuring(F&& fn) {
+  AllocationMeter meter;
+  fn();
+  return meter.Stop().count;
+}
+
 }  // namespace pelmor::testing
