@@ -46,6 +46,21 @@ double litEdge(double phi, int power) {
   return c > 0 ? PowInt(c, power) : 0;
 }
 
+// The chamfer ring round a cap, lit on the lamp's side.
+Colour chamfer(const polar& p) {
+  const double lum = Lit(cone(p.phi, 0.8), 0.35, 0.9, 26);
+  return Grey(0.04 + 0.58 * lum) * Colour{0.97, 0.98, 1.0};
+}
+
+// A slightly dished cap of dark spun metal of the given radius, its rim catching
+// the light on the far side from the lamp.
+Colour cap(const polar& p, double radius, double dish, std::uint32_t seed, double pix) {
+  const Vec3 n = Normalize({-p.u * dish, -p.v * dish, 1});
+  const double lum = spun(p, 0.23, 0.30, seed) * (0.79 + 0.37 * Lit(n, 0.4, 0.0, 1));
+  const Colour c = Grey(lum) * Colour{0.96, 0.98, 1.0};
+  return Over(c, Grey(0.78), Cover(std::fabs(p.r - radius + 0.011) - 0.0065, pix) * litEdge(p.phi + kPi, 2) * 0.55);
+}
+
 // The small knob: a dark knurled skirt, a lit chamfer and a brushed cap.
 Pixel knobPixel(double x, double y, double pix) {
   const polar p = at(x, y);
@@ -67,27 +82,20 @@ Pixel knobPixel(double x, double y, double pix) {
     c = Over(c, Grey(0.85), Cover(std::fabs(p.r - kEdge + 0.018) - 0.008, pix) * litEdge(p.phi, 3) * 0.9);
     c = Over(c, Grey(0.02), Cover(std::fabs(p.r - kChamfer - 0.012) - 0.01, pix) * 0.6);
   } else if (p.r > kCap) {
-    // Chamfer between skirt and cap.
-    const Vec3 n = cone(p.phi, 0.75);
-    const double lum = Lit(n, 0.35, 0.9, 30);
-    c = Grey(0.05 + 0.55 * lum) * Colour{0.97, 0.98, 1.0};
+    c = chamfer(p);
   } else {
-    // Slightly dished cap of dark spun metal.
-    const Vec3 n = Normalize({-p.u * 0.10, -p.v * 0.10, 1});
-    const double lum = spun(p, 0.22, 0.30, 41) * (0.8 + 0.35 * Lit(n, 0.4, 0.0, 1));
-    c = Grey(lum) * Colour{0.96, 0.98, 1.0};
-    // The cap's rim catches the light on the far side from the lamp.
-    c = Over(c, Grey(0.75), Cover(std::fabs(p.r - kCap + 0.012) - 0.007, pix) * litEdge(p.phi + kPi, 2) * 0.5);
+    c = cap(p, kCap, 0.10, 41, pix);
   }
   return {c, Cover(p.r - kEdge, pix)};
 }
 
-// The master knob: a faceted skirt of flat planes and a large spun cap.
+// The master knob: a skirt of flat facets, each catching the lamp on its own,
+// a lit chamfer and a stepped spun cap.
 Pixel masterPixel(double x, double y, double pix) {
   const polar p = at(x, y);
   if (p.r > kEdge + pix) return {};
-  constexpr int kFacets = 24;
-  constexpr double kCap = 0.64, kCrown = 0.70;
+  constexpr int kFacets = 20;
+  constexpr double kCap = 0.655, kCrown = 0.715, kStep = 0.43;
   const double slot = 2 * kPi / kFacets;
   const double k = std::floor(p.phi / slot + 0.5);
   const double centre = k * slot;
@@ -96,28 +104,31 @@ Pixel masterPixel(double x, double y, double pix) {
   const double outline = across - kEdge * Cos(slot / 2);
   Colour c;
   if (p.r > kCrown) {
-    const Vec3 n = cone(centre, 0.62);
+    const Vec3 n = cone(centre, 0.80);
     // Facets brushed along the slope.
     const double along = p.r * Sin(p.phi - centre);
-    const double brush = ValueNoise(along * 260 + k * 37, p.r * 6, 61) - 0.5;
-    double lum = Lit(n, 0.32, 0.75, 14) * 0.62 + brush * 0.05;
+    const double brush = ValueNoise(along * 300 + k * 37, p.r * 5, 61) - 0.5;
+    const double facing = Clamp01(Dot(n, Light()));
+    const double fill = Clamp01(Dot(n, Normalize({0.55, 0.7, 0.45})));
+    const double lum = 0.06 + 0.34 * facing * facing + 0.07 * fill +
+                       0.5 * PowInt(Clamp01(Dot(n, Normalize(Light() + Vec3{0, 0, 1}))), 12) + brush * 0.035;
     c = Grey(lum) * Colour{0.95, 0.97, 1.0};
-    // Ridges between facets: a fine light line on the lit side.
-    const double edge = std::fabs(p.r * Sin(p.phi - centre)) - p.r * Sin(slot / 2);
-    c = Over(c, Grey(0.55 + 0.4 * litEdge(p.phi, 1)), Cover(-edge - 0.004, pix) * 0.45);
+    // Ridges between facets: bright towards the lamp, dark creases away from it.
+    const double edge = -(std::fabs(along) - p.r * Sin(slot / 2));
+    const double lamp = litEdge(centre + slot / 2 * (p.phi > centre ? 1 : -1), 1);
+    c = Over(c, lamp > 0.3 ? Grey(0.65) : Grey(0.02), Cover(edge - 0.003, pix) * (lamp > 0.3 ? lamp : 0.5));
     // The outer lip.
-    c = Over(c, Grey(0.9), Cover(std::fabs(outline + 0.014) - 0.007, pix) * litEdge(p.phi, 3) * 0.85);
+    c = Over(c, Grey(0.9), Cover(std::fabs(outline + 0.012) - 0.006, pix) * litEdge(p.phi, 3) * 0.8);
     // A dark groove at the crown.
-    c = Over(c, Grey(0.015), Cover(std::fabs(p.r - kCrown - 0.01) - 0.008, pix) * 0.8);
+    c = Over(c, Grey(0.015), Cover(std::fabs(p.r - kCrown - 0.008) - 0.008, pix) * 0.85);
   } else if (p.r > kCap) {
-    const Vec3 n = cone(p.phi, 0.8);
-    const double lum = Lit(n, 0.35, 0.9, 26);
-    c = Grey(0.04 + 0.6 * lum) * Colour{0.97, 0.98, 1.0};
+    c = chamfer(p);
   } else {
-    const Vec3 n = Normalize({-p.u * 0.14, -p.v * 0.14, 1});
-    const double lum = spun(p, 0.24, 0.34, 71) * (0.78 + 0.38 * Lit(n, 0.4, 0.0, 1));
-    c = Grey(lum) * Colour{0.96, 0.98, 1.0};
-    c = Over(c, Grey(0.8), Cover(std::fabs(p.r - kCap + 0.01) - 0.006, pix) * litEdge(p.phi + kPi, 2) * 0.55);
+    c = cap(p, kCap, 0.14, 71, pix);
+    // A fine step between the cap's centre and its outer band.
+    const double step = p.r - kStep;
+    c = Over(c, Grey(0.03), Cover(std::fabs(step + 0.004) - 0.004, pix) * 0.7);
+    c = Over(c, Grey(0.75), Cover(std::fabs(step - 0.006) - 0.003, pix) * litEdge(p.phi + kPi, 2) * 0.6);
   }
   return {c, Cover(outline, pix)};
 }

@@ -59,31 +59,23 @@ double ruleGlow(double x, double y, double x1, double x2) {
   return Exp(-d * d / 2.2) * 0.22;
 }
 
-// A countersunk hex screw at (cx, cy).
+// A countersunk slotted screw at (cx, cy), its slot turned by `turn`.
 Colour screw(Colour under, double x, double y, double cx, double cy, double turn, double pix) {
   const double dx = x - cx, dy = y - cy, r = std::sqrt(dx * dx + dy * dy);
   constexpr double kHead = 4.3;
   // The countersink: a dark ring around the head.
   Colour c = Over(under, Grey(0.02), Cover(r - kHead - 0.9, pix * 1.5) * 0.75);
   if (r > kHead + pix) return c;
-  // Domed head lit from the upper left.
-  const double u = dx / kHead, v = dy / kHead;
-  const double z = std::sqrt(Clamp01(1 - 0.6 * (u * u + v * v)));
-  const Vec3 n = Normalize({u * 0.6, v * 0.6, z});
-  const double lum = Lit(n, 0.35, 0.55, 22);
-  Colour head = Grey(0.08 + lum * 0.42) * Colour{1.0, 1.0, 1.03};
-  // Hex socket.
-  double hex = 0;
+  // Gently domed head lit from the upper left.
+  const Vec3 n = Normalize({dx / kHead * 0.5, dy / kHead * 0.5, 1});
+  Colour head = Grey(0.10 + 0.36 * Lit(n, 0.45, 0.35, 12)) * Colour{0.98, 0.99, 1.02};
+  // The slot, with its lower wall catching the light.
   const double ca = Cos(turn), sa = Sin(turn);
-  const double hx = dx * ca - dy * sa, hy = dx * sa + dy * ca;
-  for (int k = 0; k < 3; ++k) {
-    const double a = k * kPi / 3;
-    const double p = std::fabs(hx * Cos(a) + hy * Sin(a));
-    hex = p > hex ? p : hex;
-  }
-  head = Over(head, Grey(0.03), Cover(hex - 1.55, pix));
-  // The socket's lit lower wall.
-  head = Over(head, Grey(0.30), Cover(std::fabs(hex - 1.45) - 0.12, pix) * Clamp01(dy / 1.5) * 0.6);
+  const double across = -dx * sa + dy * ca;
+  head = Over(head, Grey(0.025), Cover(std::fabs(across) - 0.55, pix));
+  head = Over(head, Grey(0.36), Cover(std::fabs(across - 0.55) - 0.14, pix) * 0.7);
+  // A thin dark edge round the head.
+  head = Over(head, Grey(0.04), Cover(std::fabs(r - kHead + 0.2) - 0.2, pix) * 0.7);
   return Over(c, head, Cover(r - kHead, pix));
 }
 
@@ -149,7 +141,7 @@ Pixel platePixel(double x, double y, int i, int j, double pix) {
   c = Over(c, amber, rule(x, y, 22, 220, true, pix) + rule(x, y, 500, 698, false, pix));
   c = window(c, x, y, pix);
   // Screws in the corners.
-  const double turns[4] = {0.3, 1.1, 0.7, 0.05};
+  const double turns[4] = {0.55, 2.2, 1.3, 0.2};
   const double sx[2] = {13, kW - 13}, sy[2] = {13, kH - 13};
   for (int k = 0; k < 4; ++k) {
     const double cx = sx[k % 2], cy = sy[k / 2];

@@ -17,7 +17,8 @@ Pixel switchPixel(double x, double y, bool on, double pix) {
   // Black body with a lit upper lip.
   Colour c = Grey(0.035) + Grey(0.03 * (1 - y / kH));
   const double lip = std::fabs(body + 0.7) - 0.45;
-  c = Over(c, Grey(0.36), Cover(lip, pix) * Clamp01(0.5 - cy / 6) * 0.8);
+  c = Over(c, Grey(0.40), Cover(lip, pix) * Clamp01(0.5 - cy / 6) * 0.85);
+  c = Over(c, Grey(0.14), Cover(lip, pix) * Clamp01(cy / 6) * 0.6);
   // The slot.
   const double slot = RoundedBox(cx, cy, kW / 2 - 2.6, kH / 2 - 2.6, kH / 2 - 2.6);
   Colour s = Grey(0.010);
@@ -31,10 +32,10 @@ Pixel switchPixel(double x, double y, bool on, double pix) {
   const double button = RoundedBox(x - bx, cy, 9, 6.6, 5.8);
   if (button < pix) {
     const double t = Clamp(cy / 6.6, -1, 1);
-    const Vec3 n = Normalize({0.0, t * 0.8, 1});
-    double lum = 0.30 + 0.55 * Lit(n, 0.35, 0.6, 10);
-    const double brush = ValueNoise(x * 6, y * 30, 91) - 0.5;
-    lum += brush * 0.06;
+    const Vec3 n = Normalize({0.0, t * 0.9, 1});
+    double lum = 0.16 + 0.42 * Lit(n, 0.35, 0.7, 14);
+    const double brush = 0.6 * ValueNoise(x * 3, y * 40, 91) + 0.4 * ValueNoise(x * 9, y * 70, 92) - 0.5;
+    lum *= 1 + brush * 0.22;
     // Three grip grooves across the middle.
     for (int g = -1; g <= 1; ++g) {
       const double gx = std::fabs(x - bx - g * 2.6);
