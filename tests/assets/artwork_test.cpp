@@ -1,4 +1,4 @@
-#include "artwork/artwork.h"
+#include "artwork/embedded.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-namespace auralind::artwork {
+namespace auralind::pictures {
 namespace {
 
 struct decoded {
@@ -158,4 +158,4 @@ TEST(Artwork, TheGeneratorDrawsTheSameBytesEveryTime) {
 }
 
 }  // namespace
-}  // namespace auralind::artwork
+}  // namespace auralind::pictures

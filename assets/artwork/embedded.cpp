@@ -1,4 +1,4 @@
-#include "artwork/artwork.h"
+#include "artwork/embedded.h"
 
 // Each picture is assembled into read-only data between a start and an end
 // label; AURALIND_PICTURES_DIR is the build folder the generator wrote into.
@@ -22,7 +22,7 @@ AURALIND_EMBED(master, "master.png")
 AURALIND_EMBED(switch_off, "switch_off.png")
 AURALIND_EMBED(switch_on, "switch_on.png")
 
-namespace auralind::artwork {
+namespace auralind::pictures {
 
 namespace {
 std::span<const std::uint8_t> between(const std::uint8_t* begin, const std::uint8_t* end) {
@@ -38,4 +38,4 @@ std::span<const std::uint8_t> SwitchOff() {
 }
 std::span<const std::uint8_t> SwitchOn() { return between(auralind_artwork_switch_on, auralind_artwork_switch_on_end); }
 
-}  // namespace auralind::artwork
+}  // namespace auralind::pictures

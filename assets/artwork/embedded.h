@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace auralind::artwork {
+namespace auralind::pictures {
 
 std::span<const std::uint8_t> Plate();
 std::span<const std::uint8_t> Knob();
@@ -14,4 +14,4 @@ std::span<const std::uint8_t> Master();
 std::span<const std::uint8_t> SwitchOff();
 std::span<const std::uint8_t> SwitchOn();
 
-}  // namespace auralind::artwork
+}  // namespace auralind::pictures
