@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
