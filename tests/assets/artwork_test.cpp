@@ -130,12 +130,29 @@ TEST(Artwork, PlateShowsTheTitleRulesAndTheDisplayWindow) {
   EXPECT_FALSE(amber(face(360, 22)));
   EXPECT_FALSE(amber(face(150, 30)));
   // Black glass behind the diagram area (19, 49, 183, 204), an amber rim round it.
-  for (auto [x, y] : {std::pair{30.0, 60.0}, {110.0, 150.0}, {190.0, 240.0}}) EXPECT_LT(luminance(face(x, y)), 14);
+  for (auto [x, y] : {std::pair{30.0, 60.0}, {110.0, 150.0}, {190.0, 240.0}}) EXPECT_LT(luminance(face(x, y)), 20);
   EXPECT_TRUE(amber(face(16.4, 150)));
   EXPECT_TRUE(amber(face(110, 46.4)));
   // Brushed metal around them, dark outside the rounded corners.
   EXPECT_GT(luminance(face(400, 150)), 25);
   EXPECT_LT(luminance(face(0.5, 0.5)), 15);
+}
+
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// The generator uses no floating-point library function, so its pictures
+// are the same on every machine; a change of the artwork updates these.
+TEST(Artwork, PicturesMatchTheirPinnedDigests) {
+  const std::uint64_t pinned[] = {0x1ab95d158f960561, 0xe28b6c798fafe4a2, 0xec6e88dfc589e876, 0x17c74a2cbea29b3b,
+                                  0x61433ca40681282a};
+  for (size_t i = 0; i < std::size(kPictures); ++i) {
+    const decoded d = decode(kPictures[i].bytes());
+    EXPECT_EQ(fnv1a(d.rgba), pinned[i]) << kPictures[i].name << ": 0x" << std::hex << fnv1a(d.rgba);
+  }
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {

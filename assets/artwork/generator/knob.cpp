@@ -26,6 +26,10 @@ double lightAzimuth() {
   return Atan2(l.y, l.x);
 }
 
+// A weak second lamp from the lower right that keeps the shadowed side of a
+// knob apart from the plate.
+Vec3 fillLight() { return Normalize({0.55, 0.7, 0.45}); }
+
 // Spun (radially brushed) metal: fine concentric rings and the two bright
 // wedges that a lamp draws across such a surface.
 double spun(const polar& p, double base, double sheen, std::uint32_t seed) {
@@ -74,12 +78,12 @@ Pixel knobPixel(double x, double y, double pix) {
     const double s = Sin(2 * kPi * q);
     const Vec3 tangent{-Sin(p.phi), Cos(p.phi), 0};
     const Vec3 n = Normalize(cone(p.phi, 0.95) + tangent * (0.85 * s));
-    double lum = Lit(n, 0.30, 0.55, 18) * 0.55;
+    double lum = Lit(n, 0.30, 0.55, 18) * 0.55 + 0.06 * Clamp01(Dot(n, fillLight()));
     // Ridge crests catch a little more light, valleys stay dark.
     lum *= 0.75 + 0.25 * Cos(2 * kPi * q);
     c = Grey(lum) * Colour{0.95, 0.97, 1.0};
     // The lit outer edge and a dark line just inside it.
-    c = Over(c, Grey(0.85), Cover(std::fabs(p.r - kEdge + 0.018) - 0.008, pix) * litEdge(p.phi, 3) * 0.9);
+    c = Over(c, Grey(0.85), Cover(std::fabs(p.r - kEdge + 0.018) - 0.008, pix) * (0.12 + 0.78 * litEdge(p.phi, 3)));
     c = Over(c, Grey(0.02), Cover(std::fabs(p.r - kChamfer - 0.012) - 0.01, pix) * 0.6);
   } else if (p.r > kCap) {
     c = chamfer(p);
@@ -109,7 +113,7 @@ Pixel masterPixel(double x, double y, double pix) {
     const double along = p.r * Sin(p.phi - centre);
     const double brush = ValueNoise(along * 300 + k * 37, p.r * 5, 61) - 0.5;
     const double facing = Clamp01(Dot(n, Light()));
-    const double fill = Clamp01(Dot(n, Normalize({0.55, 0.7, 0.45})));
+    const double fill = Clamp01(Dot(n, fillLight()));
     const double lum = 0.06 + 0.34 * facing * facing + 0.07 * fill +
                        0.5 * PowInt(Clamp01(Dot(n, Normalize(Light() + Vec3{0, 0, 1}))), 12) + brush * 0.035;
     c = Grey(lum) * Colour{0.95, 0.97, 1.0};
@@ -118,7 +122,7 @@ Pixel masterPixel(double x, double y, double pix) {
     const double lamp = litEdge(centre + slot / 2 * (p.phi > centre ? 1 : -1), 1);
     c = Over(c, lamp > 0.3 ? Grey(0.65) : Grey(0.02), Cover(edge - 0.003, pix) * (lamp > 0.3 ? lamp : 0.5));
     // The outer lip.
-    c = Over(c, Grey(0.9), Cover(std::fabs(outline + 0.012) - 0.006, pix) * litEdge(p.phi, 3) * 0.8);
+    c = Over(c, Grey(0.9), Cover(std::fabs(outline + 0.012) - 0.006, pix) * (0.1 + 0.7 * litEdge(p.phi, 3)));
     // A dark groove at the crown.
     c = Over(c, Grey(0.015), Cover(std::fabs(p.r - kCrown - 0.008) - 0.008, pix) * 0.85);
   } else if (p.r > kCap) {

@@ -112,6 +112,9 @@ Colour window(Colour plate, double x, double y, double pix) {
     const double gxp = std::fmod(x - 19 + 600, 10.0) - 5, gyp = std::fmod(y - 49 + 600, 10.0) - 5;
     const double dot = std::sqrt(gxp * gxp + gyp * gyp);
     g = Over(g, Rgb8(120, 72, 24), Cover(dot - 0.42, pix) * 0.22);
+    // The glass catches the lamp towards its upper left.
+    const double diagonal = ((x - 19) + 1.2 * (y - 49)) / (183 + 1.2 * 204);
+    g = g + Colour{0.030, 0.031, 0.034} * Smoothstep(0.62, 0.05, diagonal);
     // Inner shadow under the bezel's top edge.
     g = g * (1 - 0.6 * Smoothstep(-6, 0, glass) * Clamp01(0.5 - gy));
     c = Over(c, g, Cover(glass, pix));
