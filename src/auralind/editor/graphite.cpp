@@ -110,7 +110,7 @@ struct painter {
     brush.Shade(
         image, kFire,
         [&](double px, double py) {
-          const double e = std::hypot((px - cx) / a, (py - cy) / size);
+          const double e = length((px - cx) / a, (py - cy) / size);
           return 0.16 * smoothstep(std::clamp(1 - e, 0.0, 1.0));
         },
         cx - a, cy - size, 2 * a, 2 * size);
@@ -218,7 +218,7 @@ void graphite::prepare(const Rect& bounds, double scale) {
     brush_.Shade(
         plate_, kBlack,
         [&](double px, double py) {
-          return 0.85 * smoothstep(std::clamp((r + 9 - std::hypot(px - d.x, py - d.y - 5)) / 11, 0.0, 1.0));
+          return 0.85 * smoothstep(std::clamp((r + 9 - length(px - d.x, py - d.y - 5)) / 11, 0.0, 1.0));
         },
         d.x - r - 9, d.y - r, 2 * r + 18, 2 * r + 15);
     brush_.Sprite(plate_, master ? art.master : art.knob, d.x - r, d.y - r, 2 * r, 2 * r);

@@ -9,6 +9,9 @@ namespace auralind {
 
 inline double smoothstep(double e) { return e * e * (3 - 2 * e); }
 
+// |(x, y)|; plain sqrt, as shading evaluates it for every pixel.
+inline double length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // The shape with a one-pixel anti-aliased edge at `scale` pixels per unit.
 inline double solid(double d, double scale) { return std::clamp(0.5 - scale * d, 0.0, 1.0); }
 
@@ -20,15 +23,15 @@ inline double segmentDistance(double px, double py, double x1, double y1, double
   const double dx = x2 - x1, dy = y2 - y1;
   const double l2 = dx * dx + dy * dy;
   const double t = l2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / l2, 0.0, 1.0) : 0;
-  return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy)) - width / 2;
+  return length(px - (x1 + t * dx), py - (y1 + t * dy)) - width / 2;
 }
 
 inline double ringDistance(double px, double py, double cx, double cy, double r, double width) {
-  return std::fabs(std::hypot(px - cx, py - cy) - r) - width / 2;
+  return std::fabs(length(px - cx, py - cy) - r) - width / 2;
 }
 
 inline double discDistance(double px, double py, double cx, double cy, double r) {
-  return std::hypot(px - cx, py - cy) - r;
+  return length(px - cx, py - cy) - r;
 }
 
 inline double boxDistance(double px, double py, double cx, double cy, double hw, double hh) {
