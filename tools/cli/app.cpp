@@ -13,6 +13,7 @@
 #include "tools/demo/piece.h"
 #include "tools/host/module.h"
 #include "tools/host/plugin.h"
+#include "tools/measure/command.h"
 
 #include <sndfile.h>
 
@@ -140,6 +141,13 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
     }
     case Command::Demo:
       return RunDemo(o, env, out, err);
+    case Command::Measure: {
+      core::Result<Loaded> l = LoadModule(o.plugin, env);
+      if (!l) return l.Err();
+      measure::MeasureJob job{o.settings, o.program, o.rate, std::nullopt, o.offset, o.plot, o.csv};
+      if (o.hasRoom) job.room = measure::Room{o.roomSpacing, o.roomDistance};
+      return measure::Run(l->module, l->cls, job, out);
+    }
   }
   return {};
 }

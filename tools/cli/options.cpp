@@ -1,6 +1,7 @@
 #include "tools/cli/options.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "core/format.h"
 #include "core/text.h"
@@ -17,6 +18,8 @@ constexpr std::string_view kUsage =
     "  info            show the plug-in's vendor, class, parameters, programs and buses\n"
     "  demo            render a generated test piece with the default settings and with\n"
     "                  the program \"Tavrin's Space\" into out/\n"
+    "  measure         the crosstalk a listener gets at the ears, per third-octave band,\n"
+    "                  without and with the effect, for head offsets up to 10 cm\n"
     "  help            show this text\n"
     "\n"
     "render options:\n"
@@ -28,6 +31,14 @@ constexpr std::string_view kUsage =
     "  --automation FILE   change parameters while rendering; lines of\n"
     "                      TIME NAME=TEXT or TIME, NAME, TEXT (TIME in s, ms or smp)\n"
     "  --block N           host block size in samples (default 512)\n"
+    "measure options:\n"
+    "  --set NAME=TEXT, --program NAME   the effect's settings, as for render\n"
+    "  --rate R            sample rate in Hz (default 48000)\n"
+    "  --room S,D          the real room, in cm: loudspeaker spacing S, listening distance D\n"
+    "                      (default: the effect's own two distances)\n"
+    "  --offset CM         listening position, cm to the right of the centre line (default 0)\n"
+    "  --plot FILE.png     draw the figures\n"
+    "  --csv FILE.csv      write the figures for every band and head offset\n"
     "demo options:\n"
     "  --out DIR           where the demo files go (default out)\n"
     "all commands:\n"
@@ -36,13 +47,16 @@ constexpr std::string_view kUsage =
 // Options that take a value, and which commands accept them.
 struct OptionDef {
   std::string_view name;
-  bool render, info, demo;
+  bool render, info, demo, measure = false;
 };
 constexpr OptionDef kOptions[] = {
-    {"--set", true, false, false},        {"--program", true, false, false},
+    {"--set", true, false, false, true},  {"--program", true, false, false, true},
     {"--load-state", true, false, false}, {"--save-state", true, false, false},
     {"--automation", true, false, false}, {"--block", true, false, true},
-    {"--out", false, false, true},        {"--plugin", true, true, true},
+    {"--out", false, false, true},        {"--plugin", true, true, true, true},
+    {"--rate", false, false, false, true}, {"--room", false, false, false, true},
+    {"--offset", false, false, false, true}, {"--plot", false, false, false, true},
+    {"--csv", false, false, false, true},
 };
 
 core::Error Usage(std::string_view fmt, const auto&... args) { return tools::Fail(ErrUsage, fmt, args...); }
@@ -52,12 +66,14 @@ std::string_view CommandName(Command c) {
     case Command::Render: return "render";
     case Command::Info: return "info";
     case Command::Demo: return "demo";
+    case Command::Measure: return "measure";
     default: return "help";
   }
 }
 
 bool Accepts(const OptionDef& o, Command c) {
-  return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo);
+  return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo) ||
+         (c == Command::Measure && o.measure);
 }
 
 core::Result<int> ParseBlock(std::string_view text) {
@@ -67,6 +83,31 @@ core::Result<int> ParseBlock(std::string_view text) {
     return Usage("--block: %q is not a block size from 1 to %d samples", text, kMaxBlockSize);
   }
   return n;
+}
+
+// A finite decimal number, the whole text.
+bool ParseNumber(std::string_view text, double& v) {
+  const std::string_view t = core::TrimSpace(text);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
+}
+
+core::Error ParseMeasureValue(Options& o, const std::string& name, const std::string& value) {
+  if (name == "--rate" && !ParseNumber(value, o.rate)) return Usage("--rate: %q is not a sample rate in Hz", value);
+  if (name == "--offset" && !ParseNumber(value, o.offset)) {
+    return Usage("--offset: %q is not a lateral offset in cm", value);
+  }
+  if (name == "--room") {
+    const size_t comma = value.find(',');
+    if (comma == std::string::npos || !ParseNumber(std::string_view(value).substr(0, comma), o.roomSpacing) ||
+        !ParseNumber(std::string_view(value).substr(comma + 1), o.roomDistance)) {
+      return Usage("--room: %q is not SPACING,DISTANCE in cm, e.g. 180,200", value);
+    }
+    o.hasRoom = true;
+  }
+  if (name == "--plot") o.plot = value;
+  if (name == "--csv") o.csv = value;
+  return {};
 }
 
 }  // namespace
@@ -99,6 +140,8 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
     o.command = Command::Info;
   } else if (cmd == "demo") {
     o.command = Command::Demo;
+  } else if (cmd == "measure") {
+    o.command = Command::Measure;
   } else {
     return Usage("unknown command %q; run 'auralind help'", cmd);
   }
@@ -150,6 +193,7 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
       continue;
     }
     if (value.empty()) return Usage("%s needs a value", name);
+    if (core::Error err = ParseMeasureValue(o, name, value)) return err;
     if (name == "--program") o.program = value;
     if (name == "--load-state") o.loadState = value;
     if (name == "--save-state") o.saveState = value;

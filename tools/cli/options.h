@@ -14,7 +14,7 @@ namespace pelmor::cli {
 // Usage errors: the command line itself is wrong (exit status 2).
 inline constexpr core::ErrorKind ErrUsage{"cli: usage"};
 
-enum class Command { Help, Version, Render, Info, Demo };
+enum class Command { Help, Version, Render, Info, Demo, Measure };
 
 // One --set: a parameter (name or id) and its value as display text.
 struct Setting {
@@ -34,6 +34,14 @@ struct Options {
   std::string automation;
   int blockSize = 512;
   std::string outDir = "out";
+  // measure
+  double rate = 48000;
+  bool hasRoom = false;
+  double roomSpacing = 0;   // cm
+  double roomDistance = 0;  // cm
+  double offset = 0;        // cm
+  std::string plot;
+  std::string csv;
 };
 
 inline constexpr int kMaxBlockSize = 65536;
