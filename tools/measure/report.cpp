@@ -23,6 +23,50 @@ std::string Position(double cm) {
 
 }  // namespace
 
+std::string BandName(const Band& b) {
+  return b.nominal >= 1000 ? core::FormatShortest(b.nominal / 1000) + " kHz" : core::FormatShortest(b.nominal) + " Hz";
+}
+
+Verdict Summarise(const Measurement& m, double position) {
+  Verdict v;
+  const std::vector<BandFigures>& here = m.At(position);
+  std::vector<double> gain;
+  for (const BandFigures& f : here) gain.push_back(f.room.Worse() - f.effect.Worse());
+  for (size_t b = 0; b < gain.size(); ++b) {
+    if (gain[b] > v.bestGain) {
+      v.bestGain = gain[b];
+      v.best = b;
+    }
+    if (-gain[b] > v.worstLoss) {
+      v.worstLoss = -gain[b];
+      v.worst = b;
+    }
+  }
+  v.from = v.to = v.best;
+  while (v.from > 0 && gain[v.from - 1] >= kClearGain) --v.from;
+  while (v.to + 1 < gain.size() && gain[v.to + 1] >= kClearGain) ++v.to;
+  return v;
+}
+
+std::vector<std::string> VerdictLines(const Measurement& m, const Verdict& v) {
+  std::vector<std::string> lines;
+  if (m.bands.empty()) return lines;
+  if (v.bestGain < kClearGain) {
+    lines.push_back(core::Format("The effect adds no clear separation here (at most %s dB).",
+                                 core::FormatFixed(v.bestGain, 1)));
+  } else {
+    lines.push_back(core::Format("The effect gains up to %s dB of separation (at %s), at least %s dB from %s to %s.",
+                                 core::FormatFixed(v.bestGain, 1), BandName(m.bands[v.best]),
+                                 core::FormatShortest(kClearGain), BandName(m.bands[v.from]),
+                                 BandName(m.bands[v.to])));
+  }
+  if (v.worstLoss >= kClearGain) {
+    lines.push_back(core::Format("It costs up to %s dB (at %s), where its crosstalk is louder than the room's own.",
+                                 core::FormatFixed(v.worstLoss, 1), BandName(m.bands[v.worst])));
+  }
+  return lines;
+}
+
 std::string DescribeRoom(const Setup& s) {
   return core::Format("loudspeakers %s apart, listener %s from each (%s); head radius %s cm, %s",
                       FormatDistance(s.room.spacing), FormatDistance(s.room.distance),
@@ -50,6 +94,8 @@ std::string Table(const Measurement& m, const Setup& s) {
     for (const std::vector<double>& col : moved) t += Column(Db(col[b]), 9);
     t += "\n";
   }
+  t += "\n";
+  for (const std::string& line : VerdictLines(m, Summarise(m, s.position))) t += line + "\n";
   return t;
 }
 

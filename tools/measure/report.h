@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/measure/room.h"
 #include "tools/measure/separation.h"
@@ -20,6 +21,24 @@ struct Setup {
 
 // "1 m apart, listener at 1 m"-style description of the room and head.
 std::string DescribeRoom(const Setup& s);
+
+// The effect's gain over the room alone at the listening position (room
+// minus effect, dB, per band): where it helps most, the run of bands around
+// that where it helps by at least kClearGain, and where it hurts most.
+inline constexpr double kClearGain = 1.0;
+struct Verdict {
+  size_t best = 0;  // band of the largest gain
+  double bestGain = 0;
+  size_t from = 0, to = 0;  // bands, inclusive; valid when bestGain >= kClearGain
+  size_t worst = 0;         // band of the largest loss
+  double worstLoss = 0;     // dB, >= 0
+};
+Verdict Summarise(const Measurement& m, double position);
+// The verdict in one or two sentences.
+std::vector<std::string> VerdictLines(const Measurement& m, const Verdict& v);
+
+// "630 Hz", "1.25 kHz".
+std::string BandName(const Band& b);
 
 // Per band: the room alone and with the effect at the listening position,
 // and the worse side with the head moved by each offset step.
