@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmor::core {
 
@@ -31,6 +32,9 @@ char32_t DecodeUTF8(std::string_view s, size_t& pos);
 
 // `s` without leading and trailing Unicode white space.
 std::string_view TrimSpace(std::string_view s);
+
+// The pieces of `s` between runs of Unicode white space (none for a blank text).
+std::vector<std::string_view> Fields(std::string_view s);
 
 // True when the two UTF-8 texts are equal under simple case folding
 // (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters).

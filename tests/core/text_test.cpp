@@ -87,6 +87,19 @@ TEST(TextMatching, TrimsUnicodeSpaceAndFoldsCase) {
   };
   for (const Trim& c : trims) EXPECT_EQ(TrimSpace(c.in), c.want) << c.in;
 
+  struct Split {
+    std::string in;
+    std::vector<std::string_view> want;
+  };
+  const Split splits[] = {
+      {"  a\tbb  \r\nccc ", {"a", "bb", "ccc"}},
+      {"one", {"one"}},
+      {"x\xe3\x80\x80y\xc2\xa0", {"x", "y"}},  // ideographic and no-break spaces
+      {" \t ", {}},
+      {"", {}},
+  };
+  for (const Split& c : splits) EXPECT_EQ(Fields(c.in), c.want) << c.in;
+
   struct Fold {
     std::string a, b;
     bool equal;
