@@ -6,17 +6,52 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <map>
 
 #include "core/format.h"
+#include "panel/fontstore/fonts.h"
+#include "panel/panelskin/font.h"
+#include "panel/panelskin/image.h"
 #include "raster/context/context.h"
 #include "tools/common/fail.h"
-#include "tools/measure/typeface.h"
 
 namespace pelmor::measure {
 namespace {
 
 using raster::Color;
+
+inline constexpr core::ErrorKind ErrEncode{"measure: cannot encode the plot"};
+
+// Lines of text in the embedded Liberation Sans, one face per weight and size.
+class Labels {
+ public:
+  Labels()
+      : regular_(panelskin::ParseFont(fontstore::LiberationSansRegular(), kCapitals)),
+        bold_(panelskin::ParseFont(fontstore::LiberationSansBold(), kCapitals)) {}
+
+  // Advance width in pixels.
+  double Width(const std::string& text, double size, bool strong) {
+    return static_cast<double>(FaceFor(size, strong).Measure(text)) / 64.0;
+  }
+  // The pen starts at x (sub-pixel) on the baseline row nearest y.
+  void Draw(const panelskin::Image& img, double x, double y, const std::string& text, double size, Color c,
+            bool strong) {
+    FaceFor(size, strong).Draw(img, c, static_cast<int64_t>(std::floor(x * 64.0)), static_cast<int>(std::lround(y)),
+                               text);
+  }
+
+ private:
+  static constexpr double kCapitals = 0.69;
+  panelskin::Face& FaceFor(double size, bool strong) {
+    const auto key = std::make_pair(strong, size);
+    auto it = faces_.find(key);
+    if (it == faces_.end()) it = faces_.emplace(key, panelskin::Face(strong ? bold_ : regular_, size)).first;
+    return it->second;
+  }
+  panelskin::Font regular_;
+  panelskin::Font bold_;
+  std::map<std::pair<bool, double>, panelskin::Face> faces_;
+};
 
 // The editor's look: graphite, with amber for what the effect does.
 constexpr Color kBackground{0x23, 0x25, 0x29, 255};
@@ -86,7 +121,7 @@ std::string HzLabel(double hz) {
 }
 
 // Words of `text` in lines no wider than `width` pixels.
-std::vector<std::string> Wrap(Typeface& face, const std::string& text, double size, double width) {
+std::vector<std::string> Wrap(Labels& labels, const std::string& text, double size, double width) {
   std::vector<std::string> lines;
   std::string line;
   size_t pos = 0;
@@ -94,7 +129,7 @@ std::vector<std::string> Wrap(Typeface& face, const std::string& text, double si
     const size_t end = std::min(text.find(' ', pos), text.size());
     const std::string word = text.substr(pos, end - pos);
     const std::string joined = line.empty() ? word : line + " " + word;
-    if (!line.empty() && face.Width(joined, size) > width) {
+    if (!line.empty() && labels.Width(joined, size, false) > width) {
       lines.push_back(line);
       line = word;
     } else {
@@ -108,9 +143,9 @@ std::vector<std::string> Wrap(Typeface& face, const std::string& text, double si
 
 class Painter {
  public:
-  Painter(std::vector<uint8_t>& pixels, Typeface& regular, Typeface& bold)
-      : img_(raster::NewImage(pixels, kPlotWidth, kPlotHeight, kPlotWidth * 4)), ctx_(img_), regular_(regular),
-        bold_(bold) {}
+  explicit Painter(std::vector<uint8_t>& pixels)
+      : img_(raster::NewImage(pixels, kPlotWidth, kPlotHeight, kPlotWidth * 4)), ctx_(img_),
+        text_(panelskin::Image::Wrap(pixels.data(), kPlotWidth * 4, {0, 0, kPlotWidth, kPlotHeight})) {}
 
   raster::Context& Ctx() { return ctx_; }
 
@@ -156,18 +191,17 @@ class Painter {
   enum class Align { Left, Centre, Right };
   void Text(double x, double y, const std::string& s, double size, Color c, Align a = Align::Left,
             bool strong = false) {
-    Typeface& face = strong ? bold_ : regular_;
-    const double w = face.Width(s, size);
+    const double w = labels_.Width(s, size, strong);
     const double x0 = a == Align::Left ? x : a == Align::Centre ? x - w / 2 : x - w;
-    face.Draw(img_, x0, y, s, size, c);
+    labels_.Draw(text_, x0, y, s, size, c, strong);
   }
-  Typeface& Regular() { return regular_; }
+  Labels& Fonts() { return labels_; }
 
  private:
   raster::Image img_;
   raster::Context ctx_;
-  Typeface& regular_;
-  Typeface& bold_;
+  panelskin::Image text_;  // the same pixels, for the text path
+  Labels labels_;
 };
 
 void DrawGrid(Painter& p, const Axes& a) {
@@ -246,7 +280,7 @@ void DrawLegend(Painter& p, const std::vector<const Curve*>& curves, const Measu
       p.Line(kLegendX + 4, y - 14, kLegendX + kLegendW - 4, y - 14, kEdge, 1.0);
       y += 10;
     }
-    for (const std::string& line : Wrap(p.Regular(), note, 14, kLegendW - 8)) {
+    for (const std::string& line : Wrap(p.Fonts(), note, 14, kLegendW - 8)) {
       p.Text(kLegendX + 4, y, line, 14, n >= 2 ? kText : kMuted);
       y += 20;
     }
@@ -256,9 +290,9 @@ void DrawLegend(Painter& p, const std::vector<const Curve*>& curves, const Measu
 
 }  // namespace
 
-std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s, Typeface& regular, Typeface& bold) {
+std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s) {
   std::vector<uint8_t> pixels(static_cast<size_t>(kPlotWidth) * kPlotHeight * 4);
-  Painter p(pixels, regular, bold);
+  Painter p(pixels);
   p.Ctx().Clear(kBackground);
 
   // The series: the room and the effect where the head is, then each offset's worse side.
@@ -315,27 +349,14 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s, Typeface& 
   return pixels;
 }
 
-core::Result<std::vector<uint8_t>> PlotPixels(const Measurement& m, const Setup& s) {
-  core::Result<std::string> regularFile = FontFile(Weight::Regular);
-  if (!regularFile) return regularFile.Err();
-  core::Result<std::string> boldFile = FontFile(Weight::Bold);
-  if (!boldFile) return boldFile.Err();
-  core::Result<std::unique_ptr<Typeface>> regular = Typeface::Open(std::move(*regularFile));
-  if (!regular) return regular.Err();
-  core::Result<std::unique_ptr<Typeface>> bold = Typeface::Open(std::move(*boldFile));
-  if (!bold) return bold.Err();
-  return PlotPixels(m, s, **regular, **bold);
-}
-
 core::Result<std::string> PlotPng(const Measurement& m, const Setup& s) {
-  core::Result<std::vector<uint8_t>> pixels = PlotPixels(m, s);
-  if (!pixels) return pixels.Err();
+  const std::vector<uint8_t> pixels = PlotPixels(m, s);
   std::string png;
   const auto append = [](void* ctx, void* data, int size) {
     static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
   };
-  if (stbi_write_png_to_func(append, &png, kPlotWidth, kPlotHeight, 4, pixels->data(), kPlotWidth * 4) == 0) {
-    return tools::Fail(ErrFont, "the plot could not be encoded as PNG");
+  if (stbi_write_png_to_func(append, &png, kPlotWidth, kPlotHeight, 4, pixels.data(), kPlotWidth * 4) == 0) {
+    return tools::Fail(ErrEncode, "the plot could not be encoded as PNG");
   }
   return png;
 }

@@ -15,12 +15,9 @@ namespace pelmor::measure {
 inline constexpr int kPlotWidth = 1200;
 inline constexpr int kPlotHeight = 720;
 
-class Typeface;
-
-// RGBA pixels, kPlotWidth x kPlotHeight, with the labels in these faces.
-std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s, Typeface& regular, Typeface& bold);
-// The same with Liberation Sans.
-core::Result<std::vector<uint8_t>> PlotPixels(const Measurement& m, const Setup& s);
+// RGBA pixels, kPlotWidth x kPlotHeight; the labels in the embedded
+// Liberation Sans.
+std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s);
 
 // The plot encoded as PNG.
 core::Result<std::string> PlotPng(const Measurement& m, const Setup& s);
