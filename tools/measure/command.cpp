@@ -138,31 +138,31 @@ core::Error Run(const std::shared_ptr<host::Module>& module, const host::ClassIn
 
   core::Result<EffectResponse> effect = RenderImpulses(module, cls, job);
   if (!effect) return effect.Err();
-  Setup setup;
-  setup.effect = cls.name;
-  setup.settings = effect->program.empty() ? "no program" : core::Format("program %q", effect->program);
-  for (const cli::Setting& s : job.settings) setup.settings += core::Format(", %s=%s", s.parameter, s.value);
-  setup.rate = job.rate;
-  setup.position = job.offset;
+  Conditions conditions;
+  conditions.effect = cls.name;
+  conditions.settings = effect->program.empty() ? "no program" : core::Format("program %q", effect->program);
+  for (const cli::Setting& s : job.settings) conditions.settings += core::Format(", %s=%s", s.parameter, s.value);
+  conditions.rate = job.rate;
+  conditions.position = job.offset;
   if (job.room) {
-    setup.room = *job.room;
-    setup.roomFromEffect = false;
+    conditions.room = *job.room;
+    conditions.roomFromEffect = false;
   } else if (effect->room) {
-    setup.room = *effect->room;
+    conditions.room = *effect->room;
   } else {
     return tools::Fail(ErrMeasure, "the plug-in has no %q and %q; give the room with --room SPACING,DISTANCE",
                        kSpacingName, kDistanceName);
   }
   const double reach = kOffsetSteps[std::size(kOffsetSteps) - 1];
-  if (core::Error err = CheckRoom(setup.room, kHeadRadius, job.offset - reach, job.offset + reach)) return err;
+  if (core::Error err = CheckRoom(conditions.room, kHeadRadius, job.offset - reach, job.offset + reach)) return err;
   if (ThirdOctaveBands(job.rate / 2).empty()) {
     return tools::Fail(ErrMeasure, "at %s Hz no third-octave band from 100 Hz up lies below half the sample rate",
                        core::FormatShortest(job.rate));
   }
 
-  const Measurement m = Simulate(effect->ir, setup.room, job.offset);
+  const Measurement m = Simulate(effect->ir, conditions.room, job.offset);
   if (*plotFile) {
-    core::Result<std::string> png = PlotPng(m, setup);
+    core::Result<std::string> png = PlotPng(m, conditions);
     if (!png) return png.Err();
     if (core::Error err = (*plotFile)->WriteAll(*png)) return err;
   }
@@ -174,7 +174,7 @@ core::Error Run(const std::shared_ptr<host::Module>& module, const host::ClassIn
       if (core::Error err = (*f)->Commit()) return err;
     }
   }
-  std::fputs(Table(m, setup).c_str(), out);
+  std::fputs(Table(m, conditions).c_str(), out);
   for (const std::string* path : {&job.plot, &job.csv}) {
     if (!path->empty()) std::fprintf(out, "wrote %s\n", path->c_str());
   }

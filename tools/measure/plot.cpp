@@ -253,7 +253,7 @@ void DrawWashes(Painter& p, const std::vector<double>& xs, const std::vector<dou
   }
 }
 
-void DrawLegend(Painter& p, const std::vector<const Curve*>& curves, const Measurement& m, const Setup& s) {
+void DrawLegend(Painter& p, const std::vector<const Curve*>& curves, const Measurement& m, const Conditions& s) {
   const double rowH = 34, pad = 16;
   const double h = pad * 2 + rowH * static_cast<double>(curves.size()) - 8;
   p.Ctx().SetColor(kEdge);
@@ -290,7 +290,7 @@ void DrawLegend(Painter& p, const std::vector<const Curve*>& curves, const Measu
 
 }  // namespace
 
-std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s) {
+std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s) {
   std::vector<uint8_t> pixels(static_cast<size_t>(kPlotWidth) * kPlotHeight * 4);
   Painter p(pixels);
   p.Ctx().Clear(kBackground);
@@ -349,7 +349,7 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s) {
   return pixels;
 }
 
-core::Result<std::string> PlotPng(const Measurement& m, const Setup& s) {
+core::Result<std::string> PlotPng(const Measurement& m, const Conditions& s) {
   const std::vector<uint8_t> pixels = PlotPixels(m, s);
   std::string png;
   const auto append = [](void* ctx, void* data, int size) {

@@ -17,9 +17,9 @@ inline constexpr int kPlotHeight = 720;
 
 // RGBA pixels, kPlotWidth x kPlotHeight; the labels in the embedded
 // Liberation Sans.
-std::vector<uint8_t> PlotPixels(const Measurement& m, const Setup& s);
+std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s);
 
 // The plot encoded as PNG.
-core::Result<std::string> PlotPng(const Measurement& m, const Setup& s);
+core::Result<std::string> PlotPng(const Measurement& m, const Conditions& s);
 
 }  // namespace pelmor::measure

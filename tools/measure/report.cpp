@@ -67,14 +67,14 @@ std::vector<std::string> VerdictLines(const Measurement& m, const Verdict& v) {
   return lines;
 }
 
-std::string DescribeRoom(const Setup& s) {
+std::string DescribeRoom(const Conditions& s) {
   return core::Format("loudspeakers %s apart, listener %s from each (%s); head radius %s cm, %s",
                       FormatDistance(s.room.spacing), FormatDistance(s.room.distance),
                       s.roomFromEffect ? "the effect's own distances" : "--room", core::FormatShortest(kHeadRadius),
                       Position(s.position));
 }
 
-std::string Table(const Measurement& m, const Setup& s) {
+std::string Table(const Measurement& m, const Conditions& s) {
   std::string t = core::Format("%s, %s, at %s Hz\n", s.effect, s.settings, core::FormatShortest(s.rate));
   t += "room: " + DescribeRoom(s) + "\n";
   t += "crosstalk at the ears in dB, far ear over near ear (lower is better); the offset columns\n"

@@ -10,7 +10,7 @@
 namespace pelmor::measure {
 
 // What was measured, for headings.
-struct Setup {
+struct Conditions {
   std::string effect;    // the plug-in class's name
   std::string settings;  // "program \"Default\"", then any --set edits
   double rate = 0;
@@ -20,7 +20,7 @@ struct Setup {
 };
 
 // "1 m apart, listener at 1 m"-style description of the room and head.
-std::string DescribeRoom(const Setup& s);
+std::string DescribeRoom(const Conditions& s);
 
 // The effect's gain over the room alone at the listening position (room
 // minus effect, dB, per band): where it helps most, the run of bands around
@@ -42,7 +42,7 @@ std::string BandName(const Band& b);
 
 // Per band: the room alone and with the effect at the listening position,
 // and the worse side with the head moved by each offset step.
-std::string Table(const Measurement& m, const Setup& s);
+std::string Table(const Measurement& m, const Conditions& s);
 
 // One row per band and head offset, both inputs, room and effect.
 std::string Csv(const Measurement& m);
