@@ -131,11 +131,6 @@ core::Result<EffectResponse> RenderImpulses(const std::shared_ptr<host::Module>&
 
 core::Error Run(const std::shared_ptr<host::Module>& module, const host::ClassInfo& cls, const MeasureJob& job,
                 std::FILE* out) {
-  core::Result<std::optional<files::TempFile>> plotFile = OpenOutput(job.plot);
-  if (!plotFile) return plotFile.Err();
-  core::Result<std::optional<files::TempFile>> csvFile = OpenOutput(job.csv);
-  if (!csvFile) return csvFile.Err();
-
   core::Result<EffectResponse> effect = RenderImpulses(module, cls, job);
   if (!effect) return effect.Err();
   Conditions conditions;
@@ -161,6 +156,11 @@ core::Error Run(const std::shared_ptr<host::Module>& module, const host::ClassIn
   }
 
   const Measurement m = Simulate(effect->ir, conditions.room, job.offset);
+  // Folders and temporary files only once everything else has succeeded.
+  core::Result<std::optional<files::TempFile>> plotFile = OpenOutput(job.plot);
+  if (!plotFile) return plotFile.Err();
+  core::Result<std::optional<files::TempFile>> csvFile = OpenOutput(job.csv);
+  if (!csvFile) return csvFile.Err();
   if (*plotFile) {
     core::Result<std::string> png = PlotPng(m, conditions);
     if (!png) return png.Err();

@@ -187,14 +187,14 @@ TEST_F(Measure, BadInputIsOneLineExitOneAndNoFiles) {
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--csv", dir / "figures.csv"});
-    if (args[0] != "--plot") args.insert(args.end(), {"--plot", dir / "plot.png"});
+    if (args[0] != "--plot") args.insert(args.end(), {"--plot", dir / "new/plot.png"});
     const ToolRun r = Run(args);
     EXPECT_EQ(r.exitCode, 1) << c.want;
     EXPECT_EQ(r.out, "") << c.want;
     EXPECT_EQ(r.err.rfind("auralind: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.want), std::string::npos) << r.err;
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"blocker"})) << c.want;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"blocker"})) << c.want << ": no file, no folder";
   }
 }
 
