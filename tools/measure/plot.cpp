@@ -210,7 +210,7 @@ void DrawGrid(Painter& p, const Axes& a) {
     for (int k = 1; k <= 9; ++k) {
       const double hz = decade * k;
       if (hz < kLowHz || hz > kHighHz) continue;
-      const double x = std::round(p.Ctx().Width() > 0 ? a.X(hz) : 0) + 0.5;
+      const double x = std::round(a.X(hz)) + 0.5;
       p.Line(x, kTop, x, kBottom, k == 1 ? kGridMajor : kGridMinor, 1.0);
     }
   }

@@ -54,6 +54,9 @@ std::vector<std::string> VerdictLines(const Measurement& m, const Verdict& v) {
   if (v.bestGain < kClearGain) {
     lines.push_back(core::Format("The effect adds no clear separation here (at most %s dB).",
                                  core::FormatFixed(v.bestGain, 1)));
+  } else if (v.from == v.to) {
+    lines.push_back(core::Format("The effect gains %s dB of separation at %s only.", core::FormatFixed(v.bestGain, 1),
+                                 BandName(m.bands[v.best])));
   } else {
     lines.push_back(core::Format("The effect gains up to %s dB of separation (at %s), at least %s dB from %s to %s.",
                                  core::FormatFixed(v.bestGain, 1), BandName(m.bands[v.best]),

@@ -2,6 +2,8 @@
 // symmetric canceller, and the same canceller with the wrong delay.
 #include "tools/measure/separation.h"
 
+#include "tools/measure/report.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +94,26 @@ TEST(Separation, TheWorstOfAnOffsetIsTheWorseSideOfBothDirections) {
                                   m.At(8)[b].effect.right});
     EXPECT_DOUBLE_EQ(worst[b], want);
   }
+}
+
+TEST(Verdict, NamesTheBestBandTheRunAroundItAndTheWorstLoss) {
+  const Measurement right = Simulate(OneStep(0.9, 13), Room{100, 100}, 0);
+  const Verdict v = Summarise(right, 0);
+  const std::vector<BandFigures>& c = right.At(0);
+  for (size_t b = 0; b < c.size(); ++b) {
+    const double gain = c[b].room.Worse() - c[b].effect.Worse();
+    EXPECT_LE(gain, v.bestGain + 1e-12);
+    EXPECT_GE(gain, -v.worstLoss - 1e-12);
+    if (b >= v.from && b <= v.to) {
+      EXPECT_GE(gain, kClearGain) << right.bands[b].label;
+    }
+  }
+  EXPECT_EQ(v.from, 0u);
+  ASSERT_EQ(VerdictLines(right, v).size(), v.worstLoss >= kClearGain ? 2u : 1u);
+  EXPECT_EQ(VerdictLines(right, v)[0].rfind("The effect gains up to ", 0), 0u);
+  const Measurement none = Simulate(Identity(kRate), Room{100, 100}, 0);
+  EXPECT_EQ(VerdictLines(none, Summarise(none, 0)),
+            std::vector<std::string>{"The effect adds no clear separation here (at most 0.0 dB)."});
 }
 
 }  // namespace
