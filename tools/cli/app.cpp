@@ -14,6 +14,7 @@
 #include "tools/demo/piece.h"
 #include "tools/pluginhost/module.h"
 #include "tools/pluginhost/plugin.h"
+#include "tools/measure/command.h"
 
 #include <sndfile.h>
 
@@ -147,6 +148,13 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
       core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(l->module, l->cls);
       if (!p) return p.Err();
       return ShowEditor(**p, EditorJob{o.settings, o.program, o.scale, o.screenshot, o.ticks}, out);
+    }
+    case Command::Measure: {
+      core::Result<Loaded> l = LoadModule(o.plugin, env);
+      if (!l) return l.Err();
+      measure::MeasureJob job{o.settings, o.program, o.rate, std::nullopt, o.offset, o.plot, o.csv};
+      if (o.hasRoom) job.room = measure::Room{o.roomSpacing, o.roomDistance};
+      return measure::Run(l->module, l->cls, job, out);
     }
   }
   return {};

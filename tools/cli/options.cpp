@@ -19,6 +19,8 @@ constexpr std::string_view kUsage =
     "  demo            render a generated test piece with the default settings and with\n"
     "                  the program \"Tavrin's Space\" into out/\n"
     "  editor          open the plug-in's editor in a window (needs an X display)\n"
+    "  measure         the crosstalk a listener gets at the ears, per third-octave band,\n"
+    "                  without and with the effect, for head offsets up to 10 cm\n"
     "  help            show this text\n"
     "\n"
     "render options:\n"
@@ -35,6 +37,14 @@ constexpr std::string_view kUsage =
     "  --scale S           content scale factor, e.g. 2 on a high-resolution screen\n"
     "  --screenshot FILE   save the window as a PNG after a few timer ticks and exit\n"
     "  --ticks N           timer ticks before the screenshot (default 3)\n"
+    "measure options:\n"
+    "  --set NAME=TEXT, --program NAME   the effect's settings, as for render\n"
+    "  --rate R            sample rate in Hz (default 48000)\n"
+    "  --room S,D          the real room, in cm: loudspeaker spacing S, listening distance D\n"
+    "                      (default: the effect's own two distances)\n"
+    "  --offset CM         listening position, cm to the right of the centre line (default 0)\n"
+    "  --plot FILE.png     draw the figures\n"
+    "  --csv FILE.csv      write the figures for every band and head offset\n"
     "demo options:\n"
     "  --out DIR           where the demo files go (default out)\n"
     "all commands:\n"
@@ -43,15 +53,25 @@ constexpr std::string_view kUsage =
 // Options that take a value, and which commands accept them.
 struct OptionDef {
   std::string_view name;
-  bool render, info, demo, editor;
+  bool render, info, demo, editor, measure;
 };
 constexpr OptionDef kOptions[] = {
-    {"--set", true, false, false, true},         {"--program", true, false, false, true},
-    {"--load-state", true, false, false, false}, {"--save-state", true, false, false, false},
-    {"--automation", true, false, false, false}, {"--block", true, false, true, false},
-    {"--out", false, false, true, false},        {"--plugin", true, true, true, true},
-    {"--scale", false, false, false, true},      {"--screenshot", false, false, false, true},
-    {"--ticks", false, false, false, true},
+    {"--set", true, false, false, true, true},
+    {"--program", true, false, false, true, true},
+    {"--load-state", true, false, false, false, false},
+    {"--save-state", true, false, false, false, false},
+    {"--automation", true, false, false, false, false},
+    {"--block", true, false, true, false, false},
+    {"--out", false, false, true, false, false},
+    {"--plugin", true, true, true, true, true},
+    {"--scale", false, false, false, true, false},
+    {"--screenshot", false, false, false, true, false},
+    {"--ticks", false, false, false, true, false},
+    {"--rate", false, false, false, false, true},
+    {"--room", false, false, false, false, true},
+    {"--offset", false, false, false, false, true},
+    {"--plot", false, false, false, false, true},
+    {"--csv", false, false, false, false, true},
 };
 
 core::Error Usage(std::string_view fmt, const auto&... args) { return tools::Fail(ErrUsage, fmt, args...); }
@@ -62,13 +82,15 @@ std::string_view CommandName(Command c) {
     case Command::Info: return "info";
     case Command::Demo: return "demo";
     case Command::Editor: return "editor";
+    case Command::Measure: return "measure";
     default: return "help";
   }
 }
 
 bool Accepts(const OptionDef& o, Command c) {
   return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo) ||
-         (c == Command::Editor && o.editor);
+         (c == Command::Editor && o.editor) ||
+         (c == Command::Measure && o.measure);
 }
 
 core::Result<int> ParseBlock(std::string_view text) {
@@ -100,6 +122,31 @@ core::Result<int> ParseTicks(std::string_view text) {
 
 bool EndsWithPNG(std::string_view path) {
   return path.size() > 4 && core::AsciiLower(path.substr(path.size() - 4)) == ".png";
+}
+
+// A finite decimal number, the whole text.
+bool ParseNumber(std::string_view text, double& v) {
+  const std::string_view t = core::TrimSpace(text);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
+}
+
+core::Error ParseMeasureValue(Options& o, const std::string& name, const std::string& value) {
+  if (name == "--rate" && !ParseNumber(value, o.rate)) return Usage("--rate: %q is not a sample rate in Hz", value);
+  if (name == "--offset" && !ParseNumber(value, o.offset)) {
+    return Usage("--offset: %q is not a lateral offset in cm", value);
+  }
+  if (name == "--room") {
+    const size_t comma = value.find(',');
+    if (comma == std::string::npos || !ParseNumber(std::string_view(value).substr(0, comma), o.roomSpacing) ||
+        !ParseNumber(std::string_view(value).substr(comma + 1), o.roomDistance)) {
+      return Usage("--room: %q is not SPACING,DISTANCE in cm, e.g. 180,200", value);
+    }
+    o.hasRoom = true;
+  }
+  if (name == "--plot") o.plot = value;
+  if (name == "--csv") o.csv = value;
+  return {};
 }
 
 }  // namespace
@@ -134,6 +181,8 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
     o.command = Command::Demo;
   } else if (cmd == "editor") {
     o.command = Command::Editor;
+  } else if (cmd == "measure") {
+    o.command = Command::Measure;
   } else {
     return Usage("unknown command %q; run 'auralind help'", cmd);
   }
@@ -203,6 +252,7 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
       if (!EndsWithPNG(value)) return Usage("--screenshot: %q is not a .png file", value);
       o.screenshot = value;
     }
+    if (core::Error err = ParseMeasureValue(o, name, value)) return err;
     if (name == "--program") o.program = value;
     if (name == "--load-state") o.loadState = value;
     if (name == "--save-state") o.saveState = value;

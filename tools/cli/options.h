@@ -14,7 +14,7 @@ namespace pelmor::cli {
 // Usage errors: the command line itself is wrong (exit status 2).
 inline constexpr core::ErrorKind ErrUsage{"cli: usage"};
 
-enum class Command { Help, Version, Render, Info, Demo, Editor };
+enum class Command { Help, Version, Render, Info, Demo, Editor, Measure };
 
 // One --set: a parameter (name or id) and its value as display text.
 struct Setting {
@@ -37,6 +37,14 @@ struct Options {
   double scale = 0;        // editor content scale; 0: the editor's own
   std::string screenshot;  // editor: PNG to write instead of showing the window
   int ticks = 3;           // editor: timer ticks before the screenshot
+  // measure
+  double rate = 48000;
+  bool hasRoom = false;
+  double roomSpacing = 0;   // cm
+  double roomDistance = 0;  // cm
+  double offset = 0;        // cm
+  std::string plot;
+  std::string csv;
 };
 
 inline constexpr int kMaxTicks = 100000;

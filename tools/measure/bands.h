@@ -1,0 +1,29 @@
+// Third-octave bands from 100 Hz to 16 kHz (base-10 series: exact centres
+// 10^(n/10) Hz, edges a twentieth of a decade either side, nominal names).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pelmor::measure {
+
+struct Band {
+  double nominal = 0;  // Hz, the band's usual name as a number (1250, not 1258.9)
+  double centre = 0;   // Hz, exact
+  double lower = 0;
+  double upper = 0;
+  std::string label;   // "100", "1.25k", "16k"
+};
+
+// The bands that lie wholly below `nyquist` Hz.
+std::vector<Band> ThirdOctaveBands(double nyquist);
+
+// `count` frequencies spread evenly in log frequency over the band, each
+// with the width in Hz it stands for (the weights add up to upper - lower).
+struct BandPoint {
+  double hz = 0;
+  double weight = 0;
+};
+std::vector<BandPoint> BandGrid(const Band& band, int count);
+
+}  // namespace pelmor::measure
