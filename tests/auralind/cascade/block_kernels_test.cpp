@@ -31,7 +31,7 @@ std::vector<float> noise(size_t n, uint32_t seed) {
 ::testing::AssertionResult sameState(const cascade& want, const cascade& got) {
   for (int i = 0; i < kMaxSteps; ++i) {
     for (int side = 0; side < 2; ++side) {
-      const crossStage &x = want.stages[i][side], &y = got.stages[i][side];
+      const crossStage &x = want.stage(i, side), &y = got.stage(i, side);
       const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
       if (x.ring != y.ring || x.history != y.history || x.pos != y.pos || x.size != y.size ||
           bits(x.shelf.d0) != bits(y.shelf.d0) || bits(x.shelf.d1) != bits(y.shelf.d1) ||
@@ -85,13 +85,25 @@ std::unique_ptr<cascade> made(float speaker, float listener, double rate, int st
   return c;
 }
 
-// Gives every active stage a delay of `samples` (+ a quarter) at its rate.
+// Changes one stage by hand, through its value.
+void editStage(cascade& c, int step, int side, const std::function<void(crossStage&)>& change) {
+  crossStage s = c.stage(step, side);
+  change(s);
+  c.setStage(step, side, s);
+}
+
+// Gives a stage a delay of `samples` (+ a quarter) at its rate.
+void setDelay(cascade& c, int step, int side, double samples) {
+  editStage(c, step, side, [samples](crossStage& s) {
+    s.seconds = (samples + 0.25) / s.rate;
+    s.deriveDelay();
+  });
+}
+
+// The same for every active stage.
 void setDelay(cascade& c, double samples) {
   for (int i = 0; i < c.count; ++i) {
-    for (crossStage& s : c.stages[i]) {
-      s.seconds = (samples + 0.25) / s.rate;
-      s.deriveDelay();
-    }
+    for (int side = 0; side < 2; ++side) setDelay(c, i, side, samples);
   }
 }
 
@@ -123,7 +135,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryShortDelay) {
       SCOPED_TRACE(testing::Message() << "size " << size << ", " << steps << " steps");
       auto c = made(100, 100, 48000, steps);
       setDelay(*c, size);
-      ASSERT_EQ(c->stages[0][0].size, size);
+      ASSERT_EQ(c->stage(0, 0).size, size);
       expectKernelMatches(GetParam(), *c, kBlocks, 100 + size);
     }
   }
@@ -168,23 +180,21 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForStagesOutOfStep) {
          setDelay(c, 20);
          for (int k = 0; k < 2; ++k) c.process(0.5f, 0.25f);  // position 2
          setDelay(c, 3);                                       // 2 cells: position 2 is outside
-         ASSERT_EQ(c.stages[0][0].pos, 2);
+         ASSERT_EQ(c.stage(0, 0).pos, 2);
        }},
       {"one side with its own delay",
        [](cascade& c) {
-         c.stages[5][1].seconds = 30.0 / c.rate;
-         c.stages[5][1].deriveDelay();
+         setDelay(c, 5, 1, 30);
        }},
       {"one step with its own delay",
        [](cascade& c) {
-         for (crossStage& s : c.stages[6]) {
-           s.seconds = 30.0 / c.rate;
-           s.deriveDelay();
-         }
+         for (int side = 0; side < 2; ++side) setDelay(c, 6, side, 30);
        }},
       {"one side at its own position",
        [](cascade& c) {
-         for (int k = 0; k < 3; ++k) c.stages[9][0].process(0.5f, c.attenuation);
+         editStage(c, 9, 0, [&c](crossStage& s) {
+           for (int k = 0; k < 3; ++k) s.process(0.5f, c.attenuation);
+         });
        }},
   };
   for (const auto& tc : cases) {
