@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -243,6 +246,100 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingAfterSettingChangesBetweenBloc
       ASSERT_EQ(gotL, wantL);
       ASSERT_EQ(gotR, wantR);
       ASSERT_TRUE(sameState(*want, *got));
+    }
+  }
+}
+
+bool allFinite(const std::vector<float>& v) {
+  for (float x : v) {
+    if (!std::isfinite(x)) return false;
+  }
+  return true;
+}
+
+// A non-finite input sample is silence, bit for bit: the same outputs and
+// state as a zero in its place, and nothing left behind.
+TEST_P(BlockKernel, NonFiniteInputSamplesCountAsSilence) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float value;
+  } values[] = {{"NaN", std::numeric_limits<float>::quiet_NaN()}, {"+inf", kInf}, {"-inf", -kInf}};
+  constexpr int kN = 300;
+  for (const auto& v : values) {
+    for (int steps : {1, 8, 16}) {
+      for (bool wholeBlock : {false, true}) {
+        SCOPED_TRACE(testing::Message() << v.name << ", " << steps << " steps, " << (wholeBlock ? "block" : "sample"));
+        auto bad = made(77, 65, 48000, steps);
+        auto silent = std::make_unique<cascade>(*bad);
+        std::vector<float> l = noise(kN, 1), r = noise(kN, 2);
+        std::vector<float> l0 = l, r0 = r;
+        for (int i = 0; i < kN; ++i) {
+          if (!wholeBlock && i != 100) continue;
+          l[i] = v.value;
+          r[i] = i % 2 ? v.value : r[i];
+          l0[i] = 0;
+          r0[i] = i % 2 ? 0 : r0[i];
+        }
+        std::vector<float> outL(kN), outR(kN), wantL(kN), wantR(kN);
+        GetParam().run(*bad, l.data(), r.data(), outL.data(), outR.data(), kN);
+        GetParam().run(*silent, l0.data(), r0.data(), wantL.data(), wantR.data(), kN);
+        ASSERT_EQ(outL, wantL);
+        ASSERT_EQ(outR, wantR);
+        ASSERT_TRUE(sameState(*silent, *bad));
+        const std::vector<float> clean = noise(64, 3);
+        GetParam().run(*bad, clean.data(), clean.data(), outL.data(), outR.data(), 64);
+        outL.resize(64);
+        outR.resize(64);
+        EXPECT_TRUE(allFinite(outL) && allFinite(outR));
+      }
+    }
+  }
+}
+
+// A block that leaves a filter non-finite (an input beyond the 32-bit range
+// once the output gain is applied, or a state broken by hand) silences the
+// running state of the active steps, so that the next block is finite again.
+TEST_P(BlockKernel, ABlockLeavingAFilterNonFiniteSilencesTheRunningState) {
+  const struct {
+    const char* name;
+    std::function<void(cascade&, std::vector<float>&)> spoil;
+  } cases[] = {
+      {"the largest float at +3 dB output",
+       [](cascade& c, std::vector<float>& in) {
+         c.output = static_cast<float>(std::pow(10.0, 3.0 / 20));
+         std::fill(in.begin(), in.end(), std::numeric_limits<float>::max());
+       }},
+      {"a filter state set to infinity",
+       [](cascade& c, std::vector<float>&) {
+         editStage(c, c.count - 1, 1, [](crossStage& s) { s.shelf.d1 = std::numeric_limits<double>::infinity(); });
+       }},
+  };
+  for (const auto& tc : cases) {
+    for (int steps : {1, 8, 16}) {
+      for (int n : {1, 32, 512}) {
+        SCOPED_TRACE(testing::Message() << tc.name << ", " << steps << " steps, " << n << " samples");
+        auto c = made(100, 100, 48000, steps);
+        std::vector<float> l = noise(200, 4), r = noise(200, 5);
+        GetParam().run(*c, l.data(), r.data(), l.data(), r.data(), 200);
+        std::vector<float> in = noise(n, 6);
+        tc.spoil(*c, in);
+        std::vector<float> outL(n), outR(n);
+        GetParam().run(*c, in.data(), in.data(), outL.data(), outR.data(), n);
+        for (int i = 0; i < kMaxSteps; ++i) {
+          for (const crossStage& s : c->sides(i)) {
+            if (i >= steps) continue;
+            ASSERT_EQ(s.shelf.d0, 0) << "step " << i;
+            ASSERT_EQ(s.shelf.d1, 0) << "step " << i;
+            ASSERT_EQ(s.history, (std::array<float, 4>{})) << "step " << i;
+            for (float x : s.ring) ASSERT_EQ(x, 0) << "step " << i;
+          }
+        }
+        c->output = 1;
+        const std::vector<float> clean = noise(n, 7);
+        GetParam().run(*c, clean.data(), clean.data(), outL.data(), outR.data(), n);
+        EXPECT_TRUE(allFinite(outL) && allFinite(outR));
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 
 using pelmor::dsp::biquad::Coefficients;
 using pelmor::dsp::biquad::kPassThrough;
+
+bool sameStages(const cascade& a, const cascade& b);
 
 cascade made(float speaker, float listener, double rate = 44100, int steps = 8) {
   cascade c;
@@ -363,6 +366,24 @@ TEST(Cascade, StepsAddedAfterARateChangeRunAtThatRate) {
   c.setShelf(3000, -3);
   EXPECT_EQ(c.stage(15, 0).shelf.coeffs, cascade::shelfCoefficients(3000, -3, 96000));
   EXPECT_EQ(c.stage(0, 1).shelf.coeffs, cascade::shelfCoefficients(3000, -3, 96000));
+}
+
+// Sample by sample too, a non-finite input sample is silence, bit for bit.
+TEST(Cascade, NonFiniteInputSamplesCountAsSilence) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf}) {
+    SCOPED_TRACE(bad);
+    cascade got = made(77, 65, 48000, 8), want = got;
+    const std::vector<float> l = noise(200, 1), r = noise(200, 2);
+    for (size_t n = 0; n < l.size(); ++n) {
+      const bool spoilt = n % 50 == 7;
+      const stereoSample a = got.process(spoilt ? bad : l[n], n % 100 == 7 ? bad : r[n]);
+      const stereoSample b = want.process(spoilt ? 0.0f : l[n], n % 100 == 7 ? 0.0f : r[n]);
+      ASSERT_EQ(a.left, b.left) << n;
+      ASSERT_EQ(a.right, b.right) << n;
+    }
+    EXPECT_TRUE(sameStages(got, want));
+  }
 }
 
 TEST(Cascade, StepCountIsKeptBetweenOneAndSixteen) {
