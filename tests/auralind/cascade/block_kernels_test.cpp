@@ -112,7 +112,7 @@ void setDelay(cascade& c, double samples) {
 
 // Blocks taken sample by sample (1, 2) and by groups, one chunk or several
 // of equal length (257, 769), tiny ones and long ones.
-const std::vector<int> kBlocks = {1, 2, 3, 5, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1000, 4, 769};
+const std::vector<int> kBlocks = {1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1024, 1000, 4, 769};
 
 class BlockKernel : public ::testing::TestWithParam<blockKernel> {
  protected:
@@ -340,6 +340,39 @@ TEST_P(BlockKernel, ABlockLeavingAFilterNonFiniteSilencesTheRunningState) {
         GetParam().run(*c, clean.data(), clean.data(), outL.data(), outR.data(), n);
         EXPECT_TRUE(allFinite(outL) && allFinite(outR));
       }
+    }
+  }
+}
+
+// Steps activated and deactivated between blocks, one or several at a time,
+// so that lane blocks are partly active and new steps join rings at other
+// positions; at the lowest and the highest rate.
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingWhenStepsComeAndGoBetweenBlocks) {
+  for (double rate : {44100.0, 768000.0}) {
+    SCOPED_TRACE(testing::Message() << rate << " Hz");
+    auto want = made(77, 65, rate, 1);
+    auto got = std::make_unique<cascade>(*want);
+    uint32_t seed = 70;
+    const struct {
+      int steps, samples;
+    } blocks[] = {{2, 37}, {3, 64}, {9, 100}, {5, 33}, {12, 256}, {16, 300}, {1, 17}, {7, 129}, {15, 64},
+                  {16, 1024}, {4, 5}, {13, 512}, {16, 32}};
+    for (const auto& b : blocks) {
+      SCOPED_TRACE(testing::Message() << b.steps << " steps, " << b.samples << " samples");
+      want->setStages(b.steps);
+      got->setStages(b.steps);
+      const std::vector<float> l = noise(b.samples, seed++), r = noise(b.samples, seed++);
+      std::vector<float> wantL(b.samples), wantR(b.samples);
+      for (int i = 0; i < b.samples; ++i) {
+        const stereoSample s = want->process(l[i], r[i]);
+        wantL[i] = s.left;
+        wantR[i] = s.right;
+      }
+      std::vector<float> gotL = l, gotR = r;
+      GetParam().run(*got, gotL.data(), gotR.data(), gotL.data(), gotR.data(), b.samples);
+      ASSERT_EQ(gotL, wantL);
+      ASSERT_EQ(gotR, wantR);
+      ASSERT_TRUE(sameState(*want, *got));
     }
   }
 }

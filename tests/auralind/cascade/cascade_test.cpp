@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -384,6 +385,36 @@ TEST(Cascade, NonFiniteInputSamplesCountAsSilence) {
     }
     EXPECT_TRUE(sameStages(got, want));
   }
+}
+
+// The block kernels run the lanes of a lane block together when they write
+// one ring row: steps that become active, at whatever position the others
+// are, and stages whose length changes join the row of the block's other
+// active lanes.
+TEST(Cascade, StagesThatStartAfreshJoinTheRingRowOfTheirLaneBlock) {
+  cascade c = made(100, 100, 48000, 3);
+  const auto expectOneRow = [&c]() {
+    for (int b = 0; b < kLaneBlocks; ++b) {
+      const laneBlock& k = c.lanes[b];
+      const int lanes = std::clamp(2 * (c.count - kBlockSteps * b), 0, kBlockLanes);
+      for (int l = 1; l < lanes; ++l) EXPECT_EQ(k.row(l, k.pos[l]), k.row(0, k.pos[0])) << "block " << b << " lane " << l;
+    }
+  };
+  for (int steps : {4, 6, 9, 16, 2, 11, 16}) {
+    SCOPED_TRACE(steps);
+    run(c, 7 + steps, steps);
+    c.setStages(steps);
+    expectOneRow();
+  }
+  run(c, 13, 40);
+  const stageArray before = c.stages();
+  c.speaker = 60;  // another length for every stage
+  c.updateGeometry();
+  expectOneRow();
+  c.setRate(96000);
+  expectOneRow();
+  run(c, 5, 41);
+  for (int i = 0; i < c.count; ++i) EXPECT_NE(c.stage(i, 0).size, before[i][0].size);
 }
 
 TEST(Cascade, StepCountIsKeptBetweenOneAndSixteen) {
