@@ -195,17 +195,19 @@ class moduleHost {
   }
   explicit operator bool() const { return plugin_ != nullptr; }
 
-  // Processes `total` samples in blocks of `block`; with `changes`, one
-  // parameter change in the middle of every block. False when the module
-  // refuses a block.
-  bool process(int block, bool changes, int total) {
+  enum change { kNone, kSetting, kIgnored };
+
+  // Processes `total` samples in blocks of `block`, each with one parameter
+  // change in its middle unless `what` is kNone: of attenuation and shelf
+  // frequency in turn (kSetting), or of the AGC switch, which the processing
+  // does not read (kIgnored: the cost of the cut alone). False when the
+  // module refuses a block.
+  bool process(int block, change what, int total) {
     for (int start = 0; start < total; start += block, ++blocks_) {
       changes_.Clear();
-      if (changes) {
-        const bool shelf = blocks_ % 2 == 1;
-        const double v = (blocks_ / 2) % 2 == 0 ? 0.3 : 0.7;
-        changes_.Add(shelf ? kFrequency : kAttenuation, block / 2, v);
-      }
+      const double v = (blocks_ / 2) % 2 == 0 ? 0.3 : 0.7;
+      if (what == kSetting) changes_.Add(blocks_ % 2 == 1 ? kFrequency : kAttenuation, block / 2, v);
+      if (what == kIgnored) changes_.Add(kAgc, block / 2, v);
       float* const in[2] = {inL_.data(), inR_.data()};
       float* const out[2] = {outL_.data(), outR_.data()};
       if (!plugin_->Process(in, out, block, changes_, position_).Ok()) return false;
@@ -216,7 +218,7 @@ class moduleHost {
 
  private:
   static constexpr int kMaxBlock = 512;
-  static constexpr uint32_t kSteps = 2, kAttenuation = 3, kFrequency = 5;
+  static constexpr uint32_t kSteps = 2, kAttenuation = 3, kFrequency = 5, kAgc = 9;
   std::unique_ptr<host::Plugin> plugin_;
   host::ParameterChanges changes_;
   std::vector<float> inL_ = noiseF(kMaxBlock, 1), inR_ = noiseF(kMaxBlock, 2), outL_ = std::vector<float>(kMaxBlock),
@@ -231,37 +233,41 @@ void BM_Module(benchmark::State& state) {
   moduleHost module;
   if (!module) return state.SkipWithError("the plug-in module is not part of this build");
   const int block = static_cast<int>(state.range(0));
-  const bool changes = state.range(1) != 0;
+  const moduleHost::change what = state.range(1) != 0 ? moduleHost::kSetting : moduleHost::kNone;
   for (auto _ : state) {
-    if (!module.process(block, changes, kModuleSamples)) return state.SkipWithError("the module refused a block");
+    if (!module.process(block, what, kModuleSamples)) return state.SkipWithError("the module refused a block");
   }
   setSampleCounters(state, static_cast<double>(state.iterations()) * kModuleSamples);
 }
 BENCHMARK(BM_Module)->ArgsProduct({{512, 128, 64, 32}, {0, 1}})->ArgNames({"block", "change"});
 
 // The cost of a block size against 512-sample blocks, and of a parameter
-// change in every block, both timed in every iteration: "ratio" is the time
+// change in every block, all timed in every iteration: "ratio" is the time
 // of `block`-sample blocks over that of 512-sample ones (without changes);
 // "change_ns" what one change inside a block adds, beyond the shelf design
-// it needs when it is a shelf ("design_ns").
+// it needs when it is a shelf ("design_ns"); "cut_ns" what a change the
+// processing ignores adds (the block cut in two).
 void BM_ModuleBlockCost(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   moduleHost module;
   if (!module) return state.SkipWithError("the plug-in module is not part of this build");
   const int block = static_cast<int>(state.range(0));
-  double large = 0, small = 0, changed = 0;
+  double large = 0, small = 0, changed = 0, cut = 0;
   for (auto _ : state) {
     const clock::time_point t0 = clock::now();
-    const bool ok = module.process(512, false, kModuleSamples);
+    bool ok = module.process(512, moduleHost::kNone, kModuleSamples);
     const clock::time_point t1 = clock::now();
-    const bool okSmall = module.process(block, false, kModuleSamples);
+    ok &= module.process(block, moduleHost::kNone, kModuleSamples);
     const clock::time_point t2 = clock::now();
-    const bool okChanged = module.process(block, true, kModuleSamples);
+    ok &= module.process(block, moduleHost::kSetting, kModuleSamples);
     const clock::time_point t3 = clock::now();
-    if (!ok || !okSmall || !okChanged) return state.SkipWithError("the module refused a block");
+    ok &= module.process(block, moduleHost::kIgnored, kModuleSamples);
+    const clock::time_point t4 = clock::now();
+    if (!ok) return state.SkipWithError("the module refused a block");
     large += std::chrono::duration<double>(t1 - t0).count();
     small += std::chrono::duration<double>(t2 - t1).count();
     changed += std::chrono::duration<double>(t3 - t2).count();
+    cut += std::chrono::duration<double>(t4 - t3).count();
   }
   // Half of the changes are shelves, designed once each.
   const clock::time_point d0 = clock::now();
@@ -274,6 +280,7 @@ void BM_ModuleBlockCost(benchmark::State& state) {
   state.counters["ratio"] = small / large;
   state.counters["design_ns"] = design * 1e9;
   state.counters["change_ns"] = ((changed - small) / blocks - design / 2) * 1e9;
+  state.counters["cut_ns"] = (cut - small) / blocks * 1e9;
 }
 BENCHMARK(BM_ModuleBlockCost)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
 

@@ -239,13 +239,19 @@ void cascade::setShelf(float newFrequency, float newGain) {
   frequency = newFrequency;
   gain = newGain;
   const Coefficients k = shelfCoefficients(frequency, gain, rate);
-  for (int i = 0; i < count; ++i) {
-    laneBlock& block = lanes[i / kBlockSteps];
-    for (int l = 2 * (i % kBlockSteps); l < 2 * (i % kBlockSteps) + 2; ++l) {
-      block.shelfConfigured[l] = true;
-      // Every active stage runs at the cascade's rate; design for a stage's
-      // own rate should one ever differ.
-      setCoefficients(block, l, block.rate[l] == rate ? k : shelfCoefficients(frequency, gain, block.rate[l]));
+  for (int b = 0; b < kLaneBlocks; ++b) {
+    laneBlock& block = lanes[b];
+    const int n = activeLanes(b);
+    std::fill_n(block.shelfConfigured, n, true);
+    std::fill_n(block.b0, n, k.B0);
+    std::fill_n(block.b1, n, k.B1);
+    std::fill_n(block.b2, n, k.B2);
+    std::fill_n(block.a1, n, k.A1);
+    std::fill_n(block.a2, n, k.A2);
+    // Every active stage runs at the cascade's rate; design for a stage's
+    // own rate should one ever differ.
+    for (int l = 0; l < n; ++l) {
+      if (block.rate[l] != rate) setCoefficients(block, l, shelfCoefficients(frequency, gain, block.rate[l]));
     }
   }
 }
