@@ -1,7 +1,12 @@
 // Throughput of the cancellation cascade and of every kernel implementation
-// this machine runs.
+// this machine runs, against this core's add and multiply limit; the
+// plug-in module's cost per host block size and per parameter change.
 #include <benchmark/benchmark.h>
 
+#include <immintrin.h>
+
+#include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,9 +17,12 @@
 #include "dsp/biquad/biquad_kernels.h"
 #include "dsp/design/shelf.h"
 #include "dsp/vecmath/vecmath.h"
+#include "tools/pluginhost/parameter_changes.h"
+#include "tools/pluginhost/plugin.h"
 
 namespace {
 
+namespace pluginhost = pelmor::pluginhost;
 namespace vm = pelmor::dsp::vecmath;
 namespace bq = pelmor::dsp::biquad;
 
@@ -36,18 +44,33 @@ std::vector<double> noise(size_t n, uint32_t seed) {
   return v;
 }
 
-// Stereo blocks of 512 at 48 kHz through the default cascade with 1, 8 or 16
-// steps. "realtime_48k" is seconds of audio processed per second.
+constexpr double kRate = 48000;
+
+// The per-sample counters of a cascade benchmark: time per stereo sample
+// and seconds of 48 kHz audio per second.
+void setSampleCounters(benchmark::State& state, double samples) {
+  state.counters["time/sample"] =
+      benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["realtime_48k"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
+}
+
+std::unique_ptr<auralind::cascade> madeCascade(int steps) {
+  auto c = std::make_unique<auralind::cascade>();
+  c->init();
+  c->setRate(kRate);
+  c->setStages(steps);
+  return c;
+}
+
+// Blocks of 512 at 48 kHz through the default cascade with 1 to 16 steps,
+// sample by sample.
 void BM_Cascade(benchmark::State& state) {
-  auralind::cascade c;
-  c.init();
-  c.setRate(48000);
-  c.setStages(static_cast<int>(state.range(0)));
+  const std::unique_ptr<auralind::cascade> c = madeCascade(static_cast<int>(state.range(0)));
   const std::vector<float> inL = noiseF(kBlock, 1), inR = noiseF(kBlock, 2);
   std::vector<float> outL(kBlock), outR(kBlock);
   for (auto _ : state) {
     for (size_t i = 0; i < kBlock; ++i) {
-      const auralind::stereoSample s = c.process(inL[i], inR[i]);
+      const auralind::stereoSample s = c->process(inL[i], inR[i]);
       outL[i] = s.left;
       outR[i] = s.right;
     }
@@ -55,37 +78,211 @@ void BM_Cascade(benchmark::State& state) {
     benchmark::DoNotOptimize(outR.data());
     benchmark::ClobberMemory();
   }
-  const double samples = static_cast<double>(state.iterations()) * kBlock;
-  state.counters["stereo_samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
-  state.counters["realtime_48k"] = benchmark::Counter(samples / 48000, benchmark::Counter::kIsRate);
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kBlock);
 }
-BENCHMARK(BM_Cascade)->Arg(1)->Arg(8)->Arg(16);
+BENCHMARK(BM_Cascade)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
-// The same through processBlock, which gives the same samples, and through
-// each block kernel this machine runs (processBlock runs the best of them).
+// The same through a block kernel, which gives the same samples.
 void runCascadeBlocks(benchmark::State& state, auralind::blockFunction run) {
-  auralind::cascade c;
-  c.init();
-  c.setRate(48000);
-  c.setStages(static_cast<int>(state.range(0)));
+  const std::unique_ptr<auralind::cascade> c = madeCascade(static_cast<int>(state.range(0)));
   const std::vector<float> inL = noiseF(kBlock, 1), inR = noiseF(kBlock, 2);
   std::vector<float> outL(kBlock), outR(kBlock);
   for (auto _ : state) {
-    run(c, inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
+    run(*c, inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
     benchmark::ClobberMemory();
   }
-  const double samples = static_cast<double>(state.iterations()) * kBlock;
-  state.counters["stereo_samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
-  state.counters["realtime_48k"] = benchmark::Counter(samples / 48000, benchmark::Counter::kIsRate);
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kBlock);
 }
 
+// processBlock: the best kernel this machine runs.
 void BM_CascadeBlock(benchmark::State& state) {
   runCascadeBlocks(state, [](auralind::cascade& c, const float* inL, const float* inR, float* outL, float* outR,
                              int n) { c.processBlock(inL, inR, outL, outR, n); });
 }
-BENCHMARK(BM_CascadeBlock)->Arg(1)->Arg(8)->Arg(16);
+BENCHMARK(BM_CascadeBlock)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
+
+// This core's throughput of independent four-wide 64-bit adds and
+// multiplies, half each (the cascade's own mix): six chains of each, enough
+// to cover their latency and few enough to stay in registers.
+constexpr double kOpsPerRound = 12;
+#define AURALIND_CHAINS(X) X(0) X(1) X(2) X(3) X(4) X(5)
+__attribute__((target("avx2"), noinline)) void addMulRounds(int64_t rounds) {
+  __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1);
+  asm volatile("" : "+x"(zero), "+x"(one));
+#define AURALIND_START(j)                                               \
+  __m256d a##j = _mm256_set1_pd(1 + j), m##j = _mm256_set1_pd(2 + j); \
+  asm volatile("" : "+x"(a##j), "+x"(m##j));
+  AURALIND_CHAINS(AURALIND_START)
+  for (int64_t i = 0; i < rounds; ++i) {
+#define AURALIND_ROUND(j)             \
+  a##j = _mm256_add_pd(a##j, zero); \
+  m##j = _mm256_mul_pd(m##j, one);
+    AURALIND_CHAINS(AURALIND_ROUND)
+  }
+#define AURALIND_KEEP(j) asm volatile("" ::"x"(a##j), "x"(m##j));
+  AURALIND_CHAINS(AURALIND_KEEP)
+#undef AURALIND_START
+#undef AURALIND_ROUND
+#undef AURALIND_KEEP
+}
+#undef AURALIND_CHAINS
+
+// Adds and multiplies (four-wide) per stereo sample of the cascade at 16
+// steps: 2 output gains + 32 stages · 30 (shelf and gain 11, interpolation
+// 19) = 962 lanes of operations.
+constexpr double kCascadeOps = 962.0 / 4;
+
+void BM_AddMulLimit(benchmark::State& state) {
+  constexpr int64_t kRounds = 1 << 16;
+  for (auto _ : state) addMulRounds(kRounds);
+  const double ops = static_cast<double>(state.iterations()) * kRounds * kOpsPerRound;
+  state.counters["ops/s"] = benchmark::Counter(ops, benchmark::Counter::kIsRate);
+  // The cascade's real-time factor at 48 kHz if it ran at this rate.
+  state.counters["limit_realtime_48k"] = benchmark::Counter(ops / kCascadeOps / kRate, benchmark::Counter::kIsRate);
+}
+
+// The cascade at 16 steps, 512-sample blocks, against this core's add and
+// multiply limit, both timed in every iteration so that a shared machine's
+// load changes both alike. "fraction" is the share of the limit the kernel
+// reaches.
+void BM_CascadeLimit(benchmark::State& state, auralind::blockFunction run) {
+  using clock = std::chrono::steady_clock;
+  const std::unique_ptr<auralind::cascade> c = madeCascade(16);
+  const std::vector<float> inL = noiseF(kBlock, 1), inR = noiseF(kBlock, 2);
+  std::vector<float> outL(kBlock), outR(kBlock);
+  constexpr int kBlocks = 16;
+  constexpr int64_t kRounds = 1 << 14;
+  double cascadeSeconds = 0, limitSeconds = 0;
+  for (auto _ : state) {
+    const clock::time_point t0 = clock::now();
+    addMulRounds(kRounds);
+    const clock::time_point t1 = clock::now();
+    for (int b = 0; b < kBlocks; ++b) run(*c, inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
+    benchmark::DoNotOptimize(outL.data());
+    const clock::time_point t2 = clock::now();
+    limitSeconds += std::chrono::duration<double>(t1 - t0).count();
+    cascadeSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double samplesPerSecond = iterations * kBlocks * kBlock / cascadeSeconds;
+  const double limitPerSecond = iterations * kRounds * kOpsPerRound / kCascadeOps / limitSeconds;
+  state.counters["realtime_48k"] = samplesPerSecond / kRate;
+  state.counters["limit_realtime_48k"] = limitPerSecond / kRate;
+  state.counters["fraction"] = samplesPerSecond / limitPerSecond;
+}
+
+// The plug-in module as a host drives it, through its VST3 interfaces: 16
+// steps at 48 kHz, host blocks of `block` samples, each with or without a
+// parameter change in its middle (attenuation and shelf frequency in turn).
+class moduleHost {
+ public:
+  moduleHost() {
+#ifdef PELMOR_BUNDLE
+    pelmor::core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(PELMOR_BUNDLE);
+    if (!m) return;
+    pelmor::core::Result<pluginhost::ClassInfo> cls = (*m)->EffectClass();
+    if (!cls) return;
+    pelmor::core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(*m, *cls);
+    if (!p) return;
+    plugin_ = std::move(*p);
+    if (!plugin_->SetNormalized(kSteps, 1.0).Ok() || !plugin_->Start(kRate, kMaxBlock).Ok()) plugin_.reset();
+#endif
+  }
+  ~moduleHost() {
+    if (plugin_) plugin_->Stop();
+  }
+  explicit operator bool() const { return plugin_ != nullptr; }
+
+  enum change { kNone, kSetting, kIgnored };
+
+  // Processes `total` samples in blocks of `block`, each with one parameter
+  // change in its middle unless `what` is kNone: of attenuation and shelf
+  // frequency in turn (kSetting), or of the AGC switch, which the processing
+  // does not read (kIgnored: the cost of the cut alone). False when the
+  // module refuses a block.
+  bool process(int block, change what, int total) {
+    for (int start = 0; start < total; start += block, ++blocks_) {
+      changes_.Clear();
+      const double v = (blocks_ / 2) % 2 == 0 ? 0.3 : 0.7;
+      if (what == kSetting) changes_.Add(blocks_ % 2 == 1 ? kFrequency : kAttenuation, block / 2, v);
+      if (what == kIgnored) changes_.Add(kAgc, block / 2, v);
+      float* const in[2] = {inL_.data(), inR_.data()};
+      float* const out[2] = {outL_.data(), outR_.data()};
+      if (!plugin_->Process(in, out, block, changes_, position_).Ok()) return false;
+      position_ += block;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int kMaxBlock = 512;
+  static constexpr uint32_t kSteps = 2, kAttenuation = 3, kFrequency = 5, kAgc = 9;
+  std::unique_ptr<pluginhost::Plugin> plugin_;
+  pluginhost::ParameterChanges changes_;
+  std::vector<float> inL_ = noiseF(kMaxBlock, 1), inR_ = noiseF(kMaxBlock, 2), outL_ = std::vector<float>(kMaxBlock),
+                     outR_ = std::vector<float>(kMaxBlock);
+  int64_t position_ = 0;
+  int64_t blocks_ = 0;
+};
+
+constexpr int kModuleSamples = 4096;
+
+void BM_Module(benchmark::State& state) {
+  moduleHost module;
+  if (!module) return state.SkipWithError("the plug-in module is not part of this build");
+  const int block = static_cast<int>(state.range(0));
+  const moduleHost::change what = state.range(1) != 0 ? moduleHost::kSetting : moduleHost::kNone;
+  for (auto _ : state) {
+    if (!module.process(block, what, kModuleSamples)) return state.SkipWithError("the module refused a block");
+  }
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kModuleSamples);
+}
+BENCHMARK(BM_Module)->ArgsProduct({{512, 128, 64, 32}, {0, 1}})->ArgNames({"block", "change"});
+
+// The cost of a block size against 512-sample blocks, and of a parameter
+// change in every block, all timed in every iteration: "ratio" is the time
+// of `block`-sample blocks over that of 512-sample ones (without changes);
+// "change_ns" what one change inside a block adds, beyond the shelf design
+// it needs when it is a shelf ("design_ns"); "cut_ns" what a change the
+// processing ignores adds (the block cut in two).
+void BM_ModuleBlockCost(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  moduleHost module;
+  if (!module) return state.SkipWithError("the plug-in module is not part of this build");
+  const int block = static_cast<int>(state.range(0));
+  double large = 0, small = 0, changed = 0, cut = 0;
+  for (auto _ : state) {
+    const clock::time_point t0 = clock::now();
+    bool ok = module.process(512, moduleHost::kNone, kModuleSamples);
+    const clock::time_point t1 = clock::now();
+    ok &= module.process(block, moduleHost::kNone, kModuleSamples);
+    const clock::time_point t2 = clock::now();
+    ok &= module.process(block, moduleHost::kSetting, kModuleSamples);
+    const clock::time_point t3 = clock::now();
+    ok &= module.process(block, moduleHost::kIgnored, kModuleSamples);
+    const clock::time_point t4 = clock::now();
+    if (!ok) return state.SkipWithError("the module refused a block");
+    large += std::chrono::duration<double>(t1 - t0).count();
+    small += std::chrono::duration<double>(t2 - t1).count();
+    changed += std::chrono::duration<double>(t3 - t2).count();
+    cut += std::chrono::duration<double>(t4 - t3).count();
+  }
+  // Half of the changes are shelves, designed once each.
+  const clock::time_point d0 = clock::now();
+  constexpr int kDesigns = 1000;
+  for (int i = 0; i < kDesigns; ++i) {
+    benchmark::DoNotOptimize(auralind::cascade::shelfCoefficients(1000 + i, -10, kRate));
+  }
+  const double design = std::chrono::duration<double>(clock::now() - d0).count() / kDesigns;
+  const double blocks = static_cast<double>(state.iterations()) * kModuleSamples / block;
+  state.counters["ratio"] = small / large;
+  state.counters["design_ns"] = design * 1e9;
+  state.counters["change_ns"] = ((changed - small) / blocks - design / 2) * 1e9;
+  state.counters["cut_ns"] = (cut - small) / blocks * 1e9;
+}
+BENCHMARK(BM_ModuleBlockCost)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
 
 void setItems(benchmark::State& state, size_t n) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
@@ -153,8 +350,15 @@ int main(int argc, char** argv) {
   for (const auralind::blockKernel& k : pelmor::cpu::Runnable(auralind::blockKernels())) {
     benchmark::RegisterBenchmark(("BM_CascadeKernel/" + std::string(k.Name)).c_str(), runCascadeBlocks, k.Run)
         ->Arg(1)
+        ->Arg(4)
         ->Arg(8)
         ->Arg(16);
+  }
+  if (pelmor::cpu::Supports(pelmor::cpu::kAVX2)) {
+    benchmark::RegisterBenchmark("BM_AddMulLimit", BM_AddMulLimit);
+    for (const auralind::blockKernel& k : pelmor::cpu::Runnable(auralind::blockKernels())) {
+      benchmark::RegisterBenchmark(("BM_CascadeLimit/" + std::string(k.Name)).c_str(), BM_CascadeLimit, k.Run);
+    }
   }
   for (const bq::OpEntry& k : bq::Kernels().Supported()) {
     benchmark::RegisterBenchmark(("BM_Biquad/" + std::string(k.Name)).c_str(), BM_Biquad, k);

@@ -9,6 +9,7 @@ void EventQueue::Add(Event event) {
   size_t pos = events_.size();
   while (pos > 0 && event.Offset < events_[pos - 1].Offset) --pos;
   events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(event));
+  filled_.store(true, std::memory_order_release);
 }
 
 void EventQueue::AssignSorted(std::span<const Event> events, int32_t shift) {
@@ -27,8 +28,12 @@ std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& dst) const {
 }
 
 void EventQueue::Clear() {
+  // Seen unset, the queue was empty when the last Clear ended, or an Add is
+  // under way that this Clear comes before.
+  if (!filled_.load(std::memory_order_acquire)) return;
   std::unique_lock lock(mu_);
   events_.clear();
+  filled_.store(false, std::memory_order_release);
 }
 
 void EventQueue::Reserve(size_t count) {

@@ -2,6 +2,7 @@
 // a process context. Storage is kept across blocks.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <shared_mutex>
@@ -29,7 +30,8 @@ class EventQueue {
   void AssignSorted(std::span<const Event> events, int32_t shift);
   // Appends all queued events, in order, to `dst` and returns it.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& dst) const;
-  // Drops all events and keeps the storage.
+  // Drops all events and keeps the storage. A queue that nothing was added
+  // to since it was last cleared is left alone without taking the lock.
   void Clear();
   // Raises the capacity to at least `count`, keeping queued events.
   void Reserve(size_t count);
@@ -40,6 +42,7 @@ class EventQueue {
  private:
   mutable std::shared_mutex mu_;
   std::vector<Event> events_;
+  std::atomic<bool> filled_{false};  // set by Add, reset by Clear, both under mu_
 };
 
 class EventBuffer {

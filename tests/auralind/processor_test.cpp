@@ -57,7 +57,7 @@ void expectSameCascade(const cascade& a, const cascade& b) {
   EXPECT_EQ(a.rate, b.rate);
   for (int i = 0; i < kMaxSteps; ++i) {
     for (int side = 0; side < 2; ++side) {
-      const crossStage &x = a.stages[i][side], &y = b.stages[i][side];
+      const crossStage &x = a.stage(i, side), &y = b.stage(i, side);
       SCOPED_TRACE(testing::Message() << "stage " << i << " side " << side);
       EXPECT_EQ(x.shelf.coeffs, y.shelf.coeffs);
       EXPECT_EQ(x.shelf.d0, y.shelf.d0);
@@ -106,7 +106,7 @@ TEST(Processor, InitializeAcceptsRatesUpTo768kHz) {
     EXPECT_TRUE(p.Initialize(rate, 512).Ok()) << rate;
     EXPECT_EQ(p.SampleRate(), rate);
     EXPECT_EQ(p.network().rate, rate);
-    for (int i = 0; i < p.network().count; ++i) EXPECT_EQ(p.network().stages[i][0].rate, rate);
+    for (int i = 0; i < p.network().count; ++i) EXPECT_EQ(p.network().stage(i, 0).rate, rate);
   }
 }
 
@@ -196,7 +196,7 @@ TEST(Processor, InAConflictTheDistanceChangedLastWins) {
     want.speaker = c.speaker;
     want.listener = c.listener;
     want.updateGeometry();
-    EXPECT_EQ(p.network().stages[0][0].seconds, want.stages[0][0].seconds);
+    EXPECT_EQ(p.network().stage(0, 0).seconds, want.stage(0, 0).seconds);
   }
 }
 
@@ -233,7 +233,7 @@ TEST(Processor, ControlsReachTheCascadeAsTheirPlainValues) {
   EXPECT_EQ(p.network().output, float(std::pow(10.0, -6.0 / 20)));
   EXPECT_EQ(p.network().frequency, 1000);
   EXPECT_EQ(p.network().gain, 3);
-  EXPECT_EQ(p.network().stages[7][1].shelf.coeffs, cascade::shelfCoefficients(1000, 3, 44100));
+  EXPECT_EQ(p.network().stage(7, 1).shelf.coeffs, cascade::shelfCoefficients(1000, 3, 44100));
 
   // A value that is no factory value maps linearly through its 32-bit form.
   p.AutomationParameterChanged(kOutputGain, 0.3);

@@ -64,6 +64,19 @@ TEST(EventQueue, ClearKeepsStorageAndReserveKeepsEvents) {
   EXPECT_EQ(buf.Input().Capacity(), grown);
 }
 
+TEST(EventQueue, EventsAddedAfterAClearAreKeptUntilTheNextOne) {
+  EventQueue q;
+  q.Clear();  // already empty
+  q.Add(At(3, 1));
+  q.Clear();
+  q.Clear();
+  EXPECT_EQ(q.Len(), 0u);
+  q.Add(At(4, 2));
+  EXPECT_EQ(Order(q), (std::vector<std::pair<int32_t, uint8_t>>{{4, 2}}));
+  q.Clear();
+  EXPECT_EQ(q.Len(), 0u);
+}
+
 TEST(EventQueue, ConcurrentAddClearAndReadStayConsistent) {
   EventQueue q;
   std::thread writer([&] {
@@ -72,12 +85,19 @@ TEST(EventQueue, ConcurrentAddClearAndReadStayConsistent) {
       if (i % 100 == 0) q.Clear();
     }
   });
+  std::thread clearer([&] {
+    for (int i = 0; i < 2000; ++i) q.Clear();
+  });
   for (int i = 0; i < 2000; ++i) {
     std::vector<Event> seen;
     q.AppendAllEvents(seen);
     for (size_t k = 1; k < seen.size(); ++k) ASSERT_LE(seen[k - 1].Offset, seen[k].Offset);
   }
   writer.join();
+  clearer.join();
+  q.Add(At(1, 1));
+  q.Clear();
+  EXPECT_EQ(q.Len(), 0u) << "a clear after every add empties the queue";
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-// The cascade's block kernel on AVX2: two steps per 256-bit register. Only
+// The cascade's block kernel on AVX2: two steps per 256-bit register, four
+// steps in two registers. Only
 // the code below the target pragma uses AVX; the headers above it stay
 // baseline, so no shared inline function is built for AVX.
 #include <immintrin.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "auralind/cascade/block_kernels.h"
 

@@ -1,7 +1,9 @@
 // Block processing of the cascade, one implementation per instruction set.
 // Every implementation gives, bit for bit, the outputs and the stage state of
-// calling cascade::process for each sample in order; cascade::processBlock
-// runs the fastest one the machine supports, chosen at load.
+// calling cascade::process for each sample in order, and silences the
+// running state after a block that leaves a filter non-finite;
+// cascade::processBlock runs the fastest one the machine supports, chosen at
+// load.
 #pragma once
 
 #include <span>

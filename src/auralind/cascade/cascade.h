@@ -6,6 +6,10 @@
 // The cascade always runs at the host's rate: setRate re-derives every active
 // stage's delay and shelf, and a stage that becomes active starts from silence
 // with the cascade's current rate and shelf.
+//
+// The stages are stored by lane (laneBlock), the layout the block kernels
+// run on; crossStage is one stage as a value, for reading and setting a stage
+// and for running one on its own.
 #pragma once
 
 #include <array>
@@ -21,6 +25,10 @@ inline constexpr double kStageRate = 44100;     // rate of a cascade before setR
 inline constexpr double kSecondsPerCm = 2.94e-5;  // sound travel time
 
 #include "auralind/cascade/hermite_curve.inc"
+
+// The positions a ring's `pos` takes for a stage of `size`: 0 ... size − 2,
+// or only 0 for sizes 0 to 2.
+inline int ringCells(int size) { return size > 2 ? size - 1 : 1; }
 
 // One side of one step.
 struct crossStage {
@@ -38,15 +46,6 @@ struct crossStage {
   // read the oldest cell, shift the history, interpolate.
   float process(float x, float attenuation);
 
-  // The same over n samples (in and out may be the same array).
-  void processBlock(const float* in, float* out, int n, float attenuation);
-
-  // 4-point third-order Hermite (Catmull-Rom) between c (t = 0) and d (t = 1),
-  // with f the point before c and e the point after d; 64-bit arithmetic.
-  static float hermite(double f, double c, double d, double e, double t) {
-    return static_cast<float>(hermiteCurve(f, c, d, e, t));
-  }
-
   // Derives size and fractional from `seconds` at this stage's rate. The ring
   // is cleared only when the whole-sample length changes; the history stays.
   void deriveDelay();
@@ -55,60 +54,151 @@ struct crossStage {
   void reset(double stageRate);
 };
 
+// The whole-sample length and the fraction (held at 32-bit precision) of a
+// delay of `seconds` at `rate`, kept inside the ring.
+struct delayLength {
+  int size;
+  double fractional;
+};
+delayLength lengthOf(double rate, double seconds);
+
+// Ring cells cleared when a stage's length changes from `from` to `to`, and
+// whether its position survives the change.
+inline int clearedCells(int from, int to) { return from > to ? (from > 4 ? from : 4) : (to > 4 ? to : 4); }
+inline bool keepsPosition(int pos, int to) { return pos < (to > 4 ? to : 4); }
+
+inline constexpr int kBlockSteps = 4;
+inline constexpr int kBlockLanes = 2 * kBlockSteps;
+inline constexpr int kLaneBlocks = kMaxSteps / kBlockSteps;
+
+// Four steps, both sides each, field by field with the stages side by side:
+// lane 2 · step + side. A ring row holds one cell of every lane; cell c of a
+// lane's ring is in row c when c is beyond the cells its position takes, else
+// in row (c + offset) mod cells, so that lanes at different positions can
+// still write one row together (the cascade chooses offsets that way).
+struct laneBlock {
+  alignas(64) double b0[kBlockLanes];
+  alignas(64) double b1[kBlockLanes];
+  alignas(64) double b2[kBlockLanes];
+  alignas(64) double a1[kBlockLanes];
+  alignas(64) double a2[kBlockLanes];
+  alignas(64) double d0[kBlockLanes];
+  alignas(64) double d1[kBlockLanes];
+  alignas(64) double fractional[kBlockLanes];
+  alignas(64) float history[4][kBlockLanes];
+  alignas(64) float ring[kRingSize][kBlockLanes];
+  double rate[kBlockLanes];
+  double seconds[kBlockLanes];
+  int size[kBlockLanes];
+  int pos[kBlockLanes];
+  int offset[kBlockLanes];
+  bool shelfConfigured[kBlockLanes];
+
+  laneBlock();
+
+  // The row of cell c of lane l.
+  int row(int l, int c) const {
+    const int cells = ringCells(size[l]);
+    if (c >= cells) return c;
+    const int r = c + offset[l];
+    return r >= cells ? r - cells : r;
+  }
+  // Lane l made a fresh stage running at `stageRate`.
+  void reset(int l, double stageRate);
+};
+
 // A stage's running state in locals, so that a loop over samples keeps it
-// in registers; `step` is the one definition of a stage's sample.
+// in registers; `step` is the one definition of a stage's sample, for a
+// crossStage and for a lane alike.
 class stageRunner {
  public:
   explicit stageRunner(crossStage& s)
-      : stage_(s), shelf_(s.shelf), pos_(s.pos), size_(s.size), t_(s.fractional),
-        h0_(s.history[0]), h1_(s.history[1]), h2_(s.history[2]), h3_(s.history[3]) {}
+      : shelf_(s.shelf), ring_(s.ring.data()), stride_(1), cells_(ringCells(s.size)), offset_(0), pos_(s.pos),
+        size_(s.size), t_(s.fractional), h0_(s.history[0]), h1_(s.history[1]), h2_(s.history[2]),
+        h3_(s.history[3]), d0_(&s.shelf.d0), d1_(&s.shelf.d1), posOut_(&s.pos), history_(s.history.data()),
+        historyStride_(1) {}
+  stageRunner(laneBlock& b, int l)
+      : shelf_{{b.b0[l], b.b1[l], b.b2[l], b.a1[l], b.a2[l]}, b.d0[l], b.d1[l]},
+        ring_(&b.ring[0][l]),
+        stride_(kBlockLanes),
+        cells_(ringCells(b.size[l])),
+        offset_(b.offset[l]),
+        pos_(b.pos[l]),
+        size_(b.size[l]),
+        t_(b.fractional[l]),
+        h0_(b.history[0][l]),
+        h1_(b.history[1][l]),
+        h2_(b.history[2][l]),
+        h3_(b.history[3][l]),
+        d0_(&b.d0[l]),
+        d1_(&b.d1[l]),
+        posOut_(&b.pos[l]),
+        history_(&b.history[0][l]),
+        historyStride_(kBlockLanes) {}
   stageRunner(const stageRunner&) = delete;
   stageRunner& operator=(const stageRunner&) = delete;
   ~stageRunner() {
-    stage_.shelf = shelf_;
-    stage_.pos = pos_;
-    stage_.history = {h0_, h1_, h2_, h3_};
+    *d0_ = shelf_.d0;
+    *d1_ = shelf_.d1;
+    *posOut_ = pos_;
+    history_[0] = h0_;
+    history_[historyStride_] = h1_;
+    history_[2 * historyStride_] = h2_;
+    history_[3 * historyStride_] = h3_;
   }
 
   float step(float x, float attenuation) {
     const double v = -static_cast<double>(x);
     const double y = shelf_.Process(v);
-    float* ring = stage_.ring.data();
-    ring[pos_] = static_cast<float>(attenuation * y);
+    cell(pos_) = static_cast<float>(attenuation * y);
     ++pos_;
     if (pos_ >= size_ - 1) pos_ = 0;
-    const float f = ring[pos_];
+    const float f = cell(pos_);
     const float c = h0_, d = h1_, e = h2_;
     h0_ = f;
     h1_ = c;
     h2_ = d;
     h3_ = e;
-    return crossStage::hermite(f, c, d, e, t_);
+    return static_cast<float>(hermiteCurve<double>(f, c, d, e, t_));
   }
 
  private:
-  crossStage& stage_;
+  float& cell(int c) {
+    int r = c;
+    if (c < cells_) {
+      r = c + offset_;
+      if (r >= cells_) r -= cells_;
+    }
+    return ring_[r * stride_];
+  }
+
   pelmor::dsp::biquad::Section shelf_;
+  float* const ring_;
+  const int stride_;
+  const int cells_;
+  const int offset_;
   int pos_;
   const int size_;
   const double t_;
   float h0_, h1_, h2_, h3_;
+  double* const d0_;
+  double* const d1_;
+  int* const posOut_;
+  float* const history_;
+  const int historyStride_;
 };
 
 inline float crossStage::process(float x, float attenuation) { return stageRunner(*this).step(x, attenuation); }
-
-inline void crossStage::processBlock(const float* in, float* out, int n, float attenuation) {
-  stageRunner r(*this);
-  for (int k = 0; k < n; ++k) out[k] = r.step(in[k], attenuation);
-}
 
 struct stereoSample {
   float left;
   float right;
 };
 
+using stageArray = std::array<std::array<crossStage, 2>, kMaxSteps>;
+
 struct cascade {
-  std::array<std::array<crossStage, 2>, kMaxSteps> stages{};
+  std::array<laneBlock, kLaneBlocks> lanes;  // step i side s: block i / 4, lane 2 · (i mod 4) + s
   int count = 0;
   float speaker = 0;
   float listener = 0;
@@ -119,26 +209,16 @@ struct cascade {
   double rate = kStageRate;
 
   // One stereo sample, 32-bit arithmetic; the output gain scales the direct
-  // signal and every cancellation term.
-  stereoSample process(float left, float right) {
-    const float l = left * output, r = right * output;
-    float outL = l, outR = r, feedL = l, feedR = r;
-    for (int i = 0; i < count; ++i) {
-      const float a = stages[i][0].process(feedR, attenuation);
-      const float b = stages[i][1].process(feedL, attenuation);
-      outL = outL + a;
-      outR = outR + b;
-      feedL = a;
-      feedR = b;
-    }
-    return {outL, outR};
-  }
+  // signal and every cancellation term. A non-finite input sample counts as
+  // silence.
+  stereoSample process(float left, float right);
 
   // The same as calling process for each sample in order, bit for bit, but
   // over chunks of the block with several steps at once in vector lanes and
   // every stage's state in registers (the fastest kernel of
   // cascade/block_kernels.h that this machine runs). Outputs may be the same
-  // arrays as the inputs.
+  // arrays as the inputs. A block that leaves a filter of an active step
+  // non-finite (an input beyond the 32-bit range) silences the running state.
   void processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 
   // The state of a new processor: 44100 Hz, both distances 100 cm, 8 steps,
@@ -156,12 +236,35 @@ struct cascade {
   // state is kept.
   void setShelf(float newFrequency, float newGain);
 
+  // Step `step`, side `side` as a value; both sides of a step; every stage.
+  crossStage stage(int step, int side) const;
+  std::array<crossStage, 2> sides(int step) const { return {stage(step, 0), stage(step, 1)}; }
+  stageArray stages() const;
+  // Replaces one stage (its ring may land rotated, see laneBlock).
+  void setStage(int step, int side, const crossStage& s);
+
+  // Whether the filters of every active step are finite.
+  bool finiteFilters() const;
+  // Silence in every active step: filter state, ring and history cleared;
+  // settings, lengths and positions kept.
+  void silence();
+
   // The delay time of the current geometry, in seconds.
   double delaySeconds() const;
 
   // The shelf design of every stage: a high shelf whose Q follows the
   // frequency, with the frequency kept below Nyquist.
   static pelmor::dsp::biquad::Coefficients shelfCoefficients(double frequency, double gain, double rate);
+
+ private:
+  // Lanes of block b that belong to active steps.
+  int activeLanes(int b) const;
+  // deriveDelay of one lane, which joins the row of the block's other
+  // active lanes of its length when its ring is cleared.
+  void deriveDelay(int b, int l);
+  // The offset that makes lane l (`cells` cells, next write at `pos`) write
+  // in the same row as the block's other active lanes of that length.
+  int joinedOffset(int b, int l, int cells, int pos) const;
 };
 
 }  // namespace auralind

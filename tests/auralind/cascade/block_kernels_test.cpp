@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -28,7 +31,7 @@ std::vector<float> noise(size_t n, uint32_t seed) {
 ::testing::AssertionResult sameState(const cascade& want, const cascade& got) {
   for (int i = 0; i < kMaxSteps; ++i) {
     for (int side = 0; side < 2; ++side) {
-      const crossStage &x = want.stages[i][side], &y = got.stages[i][side];
+      const crossStage &x = want.stage(i, side), &y = got.stage(i, side);
       const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
       if (x.ring != y.ring || x.history != y.history || x.pos != y.pos || x.size != y.size ||
           bits(x.shelf.d0) != bits(y.shelf.d0) || bits(x.shelf.d1) != bits(y.shelf.d1) ||
@@ -82,19 +85,31 @@ std::unique_ptr<cascade> made(float speaker, float listener, double rate, int st
   return c;
 }
 
-// Gives every active stage a delay of `samples` (+ a quarter) at its rate.
+// Changes one stage by hand, through its value.
+void editStage(cascade& c, int step, int side, const std::function<void(crossStage&)>& change) {
+  crossStage s = c.stage(step, side);
+  change(s);
+  c.setStage(step, side, s);
+}
+
+// Gives a stage a delay of `samples` (+ a quarter) at its rate.
+void setDelay(cascade& c, int step, int side, double samples) {
+  editStage(c, step, side, [samples](crossStage& s) {
+    s.seconds = (samples + 0.25) / s.rate;
+    s.deriveDelay();
+  });
+}
+
+// The same for every active stage.
 void setDelay(cascade& c, double samples) {
   for (int i = 0; i < c.count; ++i) {
-    for (crossStage& s : c.stages[i]) {
-      s.seconds = (samples + 0.25) / s.rate;
-      s.deriveDelay();
-    }
+    for (int side = 0; side < 2; ++side) setDelay(c, i, side, samples);
   }
 }
 
 // Blocks taken sample by sample (1, 2) and by groups, one chunk or several
 // of equal length (257, 769), tiny ones and long ones.
-const std::vector<int> kBlocks = {1, 2, 3, 5, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1000, 4, 769};
+const std::vector<int> kBlocks = {1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1024, 1000, 4, 769};
 
 class BlockKernel : public pelmor::testing::KernelTest<blockKernel> {};
 
@@ -115,7 +130,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryShortDelay) {
       SCOPED_TRACE(testing::Message() << "size " << size << ", " << steps << " steps");
       auto c = made(100, 100, 48000, steps);
       setDelay(*c, size);
-      ASSERT_EQ(c->stages[0][0].size, size);
+      ASSERT_EQ(c->stage(0, 0).size, size);
       expectKernelMatches(kernel(), *c, kBlocks, 100 + size);
     }
   }
@@ -160,23 +175,21 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForStagesOutOfStep) {
          setDelay(c, 20);
          for (int k = 0; k < 2; ++k) c.process(0.5f, 0.25f);  // position 2
          setDelay(c, 3);                                       // 2 cells: position 2 is outside
-         ASSERT_EQ(c.stages[0][0].pos, 2);
+         ASSERT_EQ(c.stage(0, 0).pos, 2);
        }},
       {"one side with its own delay",
        [](cascade& c) {
-         c.stages[5][1].seconds = 30.0 / c.rate;
-         c.stages[5][1].deriveDelay();
+         setDelay(c, 5, 1, 30);
        }},
       {"one step with its own delay",
        [](cascade& c) {
-         for (crossStage& s : c.stages[6]) {
-           s.seconds = 30.0 / c.rate;
-           s.deriveDelay();
-         }
+         for (int side = 0; side < 2; ++side) setDelay(c, 6, side, 30);
        }},
       {"one side at its own position",
        [](cascade& c) {
-         for (int k = 0; k < 3; ++k) c.stages[9][0].process(0.5f, c.attenuation);
+         editStage(c, 9, 0, [&c](crossStage& s) {
+           for (int k = 0; k < 3; ++k) s.process(0.5f, c.attenuation);
+         });
        }},
   };
   for (const auto& tc : cases) {
@@ -222,6 +235,133 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingAfterSettingChangesBetweenBloc
         wantR[i] = s.right;
       }
       kernel().Run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+      ASSERT_EQ(gotL, wantL);
+      ASSERT_EQ(gotR, wantR);
+      ASSERT_TRUE(sameState(*want, *got));
+    }
+  }
+}
+
+bool allFinite(const std::vector<float>& v) {
+  for (float x : v) {
+    if (!std::isfinite(x)) return false;
+  }
+  return true;
+}
+
+// A non-finite input sample is silence, bit for bit: the same outputs and
+// state as a zero in its place, and nothing left behind.
+TEST_P(BlockKernel, NonFiniteInputSamplesCountAsSilence) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float value;
+  } values[] = {{"NaN", std::numeric_limits<float>::quiet_NaN()}, {"+inf", kInf}, {"-inf", -kInf}};
+  constexpr int kN = 300;
+  for (const auto& v : values) {
+    for (int steps : {1, 8, 16}) {
+      for (bool wholeBlock : {false, true}) {
+        SCOPED_TRACE(testing::Message() << v.name << ", " << steps << " steps, " << (wholeBlock ? "block" : "sample"));
+        auto bad = made(77, 65, 48000, steps);
+        auto silent = std::make_unique<cascade>(*bad);
+        std::vector<float> l = noise(kN, 1), r = noise(kN, 2);
+        std::vector<float> l0 = l, r0 = r;
+        for (int i = 0; i < kN; ++i) {
+          if (!wholeBlock && i != 100) continue;
+          l[i] = v.value;
+          r[i] = i % 2 ? v.value : r[i];
+          l0[i] = 0;
+          r0[i] = i % 2 ? 0 : r0[i];
+        }
+        std::vector<float> outL(kN), outR(kN), wantL(kN), wantR(kN);
+        kernel().Run(*bad, l.data(), r.data(), outL.data(), outR.data(), kN);
+        kernel().Run(*silent, l0.data(), r0.data(), wantL.data(), wantR.data(), kN);
+        ASSERT_EQ(outL, wantL);
+        ASSERT_EQ(outR, wantR);
+        ASSERT_TRUE(sameState(*silent, *bad));
+        const std::vector<float> clean = noise(64, 3);
+        kernel().Run(*bad, clean.data(), clean.data(), outL.data(), outR.data(), 64);
+        outL.resize(64);
+        outR.resize(64);
+        EXPECT_TRUE(allFinite(outL) && allFinite(outR));
+      }
+    }
+  }
+}
+
+// A block that leaves a filter non-finite (an input beyond the 32-bit range
+// once the output gain is applied, or a state broken by hand) silences the
+// running state of the active steps, so that the next block is finite again.
+TEST_P(BlockKernel, ABlockLeavingAFilterNonFiniteSilencesTheRunningState) {
+  const struct {
+    const char* name;
+    std::function<void(cascade&, std::vector<float>&)> spoil;
+  } cases[] = {
+      {"the largest float at +3 dB output",
+       [](cascade& c, std::vector<float>& in) {
+         c.output = static_cast<float>(std::pow(10.0, 3.0 / 20));
+         std::fill(in.begin(), in.end(), std::numeric_limits<float>::max());
+       }},
+      {"a filter state set to infinity",
+       [](cascade& c, std::vector<float>&) {
+         editStage(c, c.count - 1, 1, [](crossStage& s) { s.shelf.d1 = std::numeric_limits<double>::infinity(); });
+       }},
+  };
+  for (const auto& tc : cases) {
+    for (int steps : {1, 8, 16}) {
+      for (int n : {1, 32, 512}) {
+        SCOPED_TRACE(testing::Message() << tc.name << ", " << steps << " steps, " << n << " samples");
+        auto c = made(100, 100, 48000, steps);
+        std::vector<float> l = noise(200, 4), r = noise(200, 5);
+        kernel().Run(*c, l.data(), r.data(), l.data(), r.data(), 200);
+        std::vector<float> in = noise(n, 6);
+        tc.spoil(*c, in);
+        std::vector<float> outL(n), outR(n);
+        kernel().Run(*c, in.data(), in.data(), outL.data(), outR.data(), n);
+        for (int i = 0; i < kMaxSteps; ++i) {
+          for (const crossStage& s : c->sides(i)) {
+            if (i >= steps) continue;
+            ASSERT_EQ(s.shelf.d0, 0) << "step " << i;
+            ASSERT_EQ(s.shelf.d1, 0) << "step " << i;
+            ASSERT_EQ(s.history, (std::array<float, 4>{})) << "step " << i;
+            for (float x : s.ring) ASSERT_EQ(x, 0) << "step " << i;
+          }
+        }
+        c->output = 1;
+        const std::vector<float> clean = noise(n, 7);
+        kernel().Run(*c, clean.data(), clean.data(), outL.data(), outR.data(), n);
+        EXPECT_TRUE(allFinite(outL) && allFinite(outR));
+      }
+    }
+  }
+}
+
+// Steps activated and deactivated between blocks, one or several at a time,
+// so that lane blocks are partly active and new steps join rings at other
+// positions; at the lowest and the highest rate.
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingWhenStepsComeAndGoBetweenBlocks) {
+  for (double rate : {44100.0, 768000.0}) {
+    SCOPED_TRACE(testing::Message() << rate << " Hz");
+    auto want = made(77, 65, rate, 1);
+    auto got = std::make_unique<cascade>(*want);
+    uint32_t seed = 70;
+    const struct {
+      int steps, samples;
+    } blocks[] = {{2, 37}, {3, 64}, {9, 100}, {5, 33}, {12, 256}, {16, 300}, {1, 17}, {7, 129}, {15, 64},
+                  {16, 1024}, {4, 5}, {13, 512}, {16, 32}};
+    for (const auto& b : blocks) {
+      SCOPED_TRACE(testing::Message() << b.steps << " steps, " << b.samples << " samples");
+      want->setStages(b.steps);
+      got->setStages(b.steps);
+      const std::vector<float> l = noise(b.samples, seed++), r = noise(b.samples, seed++);
+      std::vector<float> wantL(b.samples), wantR(b.samples);
+      for (int i = 0; i < b.samples; ++i) {
+        const stereoSample s = want->process(l[i], r[i]);
+        wantL[i] = s.left;
+        wantR[i] = s.right;
+      }
+      std::vector<float> gotL = l, gotR = r;
+      kernel().Run(*got, gotL.data(), gotR.data(), gotL.data(), gotR.data(), b.samples);
       ASSERT_EQ(gotL, wantL);
       ASSERT_EQ(gotR, wantR);
       ASSERT_TRUE(sameState(*want, *got));

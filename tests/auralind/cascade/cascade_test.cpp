@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace {
 
 using pelmor::dsp::biquad::Coefficients;
 using pelmor::dsp::biquad::kPassThrough;
+
+bool sameStages(const cascade& a, const cascade& b);
 
 cascade made(float speaker, float listener, double rate = 44100, int steps = 8) {
   cascade c;
@@ -67,7 +71,7 @@ TEST(Cascade, InitGivesTheDefaultProgramsSettings) {
   EXPECT_EQ(c.gain, -10);
   const Coefficients k = cascade::shelfCoefficients(1400, -10, 44100);
   for (int i = 0; i < 8; ++i) {
-    for (const crossStage& s : c.stages[i]) {
+    for (const crossStage& s : c.sides(i)) {
       EXPECT_TRUE(s.shelfConfigured);
       EXPECT_EQ(s.shelf.coeffs, k);
       EXPECT_EQ(s.rate, 44100);
@@ -93,14 +97,14 @@ TEST(Cascade, GeometryGivesTheDelayOfTheEarDistances) {
     const cascade c = made(tc.speaker, tc.listener);
     EXPECT_NEAR(c.delaySeconds(), tc.seconds, tc.seconds * 5e-3);
     for (int i = 0; i < c.count; ++i) {
-      for (const crossStage& s : c.stages[i]) {
+      for (const crossStage& s : c.sides(i)) {
         EXPECT_EQ(s.seconds, c.delaySeconds());
         EXPECT_EQ(s.size, tc.size);
         EXPECT_EQ(s.fractional, static_cast<float>(44100 * s.seconds - tc.size));
         EXPECT_NEAR(s.fractional, tc.fractional, 2e-3);
       }
     }
-    EXPECT_NEAR(measuredDelay(c.stages[0][0]), tc.stageDelay, 2e-3);
+    EXPECT_NEAR(measuredDelay(c.stage(0, 0)), tc.stageDelay, 2e-3);
   }
   // Half the loudspeaker angle is 30° at 100/100: near = √(64 + L² − 16L·sin 30°).
   const double nearEar = std::sqrt(64.0 + 10000 - 800), farEar = std::sqrt(64.0 + 10000 + 800);
@@ -117,16 +121,18 @@ TEST(Cascade, LoudspeakersTwiceTheListenerDistanceApartGiveSixteenCentimetres) {
 TEST(Cascade, GeometryOutsideTheInvariantKeepsTheDelayInsideTheRing) {
   for (float listener : {10.0f, 0.0f}) {
     cascade c = made(100, listener);
-    for (const crossStage& s : c.stages[0]) {
+    for (const crossStage& s : c.sides(0)) {
       EXPECT_EQ(s.size, 0);
       EXPECT_EQ(s.fractional, 0);
     }
     run(c, 100, 1);
   }
   cascade c = made(100, 100, 768000);
-  c.stages[0][0].seconds = 1;  // far beyond any geometry
-  c.stages[0][0].deriveDelay();
-  EXPECT_LT(c.stages[0][0].size, kRingSize);
+  crossStage far = c.stage(0, 0);
+  far.seconds = 1;  // far beyond any geometry
+  far.deriveDelay();
+  EXPECT_LT(far.size, kRingSize);
+  c.setStage(0, 0, far);
   run(c, 2 * kRingSize, 2);
 }
 
@@ -137,7 +143,7 @@ TEST(Cascade, OutputsAreTheDirectSignalPlusAlternatingCancellationTerms) {
     SCOPED_TRACE(steps);
     cascade c = made(77, 65, 44100, steps);
     run(c, 300, 3);
-    std::array<std::array<crossStage, 2>, kMaxSteps> copy = c.stages;
+    std::array<std::array<crossStage, 2>, kMaxSteps> copy = c.stages();
     const float g = c.output, att = c.attenuation;
     const std::vector<float> l = noise(500, 10), r = noise(500, 11);
     for (size_t n = 0; n < l.size(); ++n) {
@@ -227,11 +233,11 @@ TEST(Stage, ANewWholeSampleLengthClearsTheRingAndAFractionalChangeDoesNot) {
 TEST(Cascade, UnchangedDelayTimeLeavesTheRingsAlone) {
   cascade c = made(100, 100);
   run(c, 200, 5);
-  const auto before = c.stages;
+  const auto before = c.stages();
   c.updateGeometry();
   c.setStages(8);
   for (int i = 0; i < 8; ++i) {
-    for (int side = 0; side < 2; ++side) EXPECT_EQ(c.stages[i][side].ring, before[i][side].ring);
+    for (int side = 0; side < 2; ++side) EXPECT_EQ(c.stage(i, side).ring, before[i][side].ring);
   }
 }
 
@@ -243,8 +249,8 @@ void expectFresh(const crossStage& s, const cascade& c) {
   EXPECT_EQ(s.pos, 0);
   EXPECT_EQ(s.rate, c.rate);
   EXPECT_EQ(s.seconds, c.delaySeconds());
-  EXPECT_EQ(s.size, c.stages[0][0].size);
-  EXPECT_EQ(s.fractional, c.stages[0][0].fractional);
+  EXPECT_EQ(s.size, c.stage(0, 0).size);
+  EXPECT_EQ(s.fractional, c.stage(0, 0).fractional);
   // The cascade's current shelf, not a pass-through.
   EXPECT_TRUE(s.shelfConfigured);
   EXPECT_EQ(s.shelf.coeffs, cascade::shelfCoefficients(c.frequency, c.gain, c.rate));
@@ -255,25 +261,25 @@ TEST(Cascade, StepsThatBecomeActiveAgainStartFromSilenceWithTheCurrentShelf) {
   cascade c = made(100, 100);
   c.setShelf(2000, -6);  // not the default shelf
   run(c, 500, 6);
-  const auto at8 = c.stages;
+  const auto at8 = c.stages();
 
   c.setStages(4);
   for (int i = 0; i < 8; ++i) {  // active steps keep everything; inactive ones keep their contents
-    for (int side = 0; side < 2; ++side) EXPECT_EQ(c.stages[i][side].ring, at8[i][side].ring);
+    for (int side = 0; side < 2; ++side) EXPECT_EQ(c.stage(i, side).ring, at8[i][side].ring);
   }
   run(c, 100, 7);
-  const auto at4 = c.stages;
+  const auto at4 = c.stages();
 
   c.setStages(8);
   for (int i = 0; i < 4; ++i) {
     for (int side = 0; side < 2; ++side) {
-      EXPECT_EQ(c.stages[i][side].ring, at4[i][side].ring);
-      EXPECT_EQ(c.stages[i][side].shelf.d0, at4[i][side].shelf.d0);
+      EXPECT_EQ(c.stage(i, side).ring, at4[i][side].ring);
+      EXPECT_EQ(c.stage(i, side).shelf.d0, at4[i][side].shelf.d0);
     }
   }
   for (int i = 4; i < 8; ++i) {
     SCOPED_TRACE(i);
-    for (const crossStage& s : c.stages[i]) expectFresh(s, c);
+    for (const crossStage& s : c.sides(i)) expectFresh(s, c);
   }
 }
 
@@ -299,12 +305,12 @@ TEST(Cascade, ShelfFrequencyIsKeptBelowNyquistAndQFollowsTheFrequency) {
 TEST(Cascade, SetShelfReplacesCoefficientsAndKeepsFilterState) {
   cascade c = made(100, 100);
   run(c, 100, 8);
-  const double d0 = c.stages[3][1].shelf.d0;
+  const double d0 = c.stage(3, 1).shelf.d0;
   c.setShelf(900, 2);
   EXPECT_EQ(c.frequency, 900);
   EXPECT_EQ(c.gain, 2);
-  EXPECT_EQ(c.stages[3][1].shelf.coeffs, cascade::shelfCoefficients(900, 2, 44100));
-  EXPECT_EQ(c.stages[3][1].shelf.d0, d0);
+  EXPECT_EQ(c.stage(3, 1).shelf.coeffs, cascade::shelfCoefficients(900, 2, 44100));
+  EXPECT_EQ(c.stage(3, 1).shelf.d0, d0);
 }
 
 // The cascade runs at the host's rate: the delay time stays, the delay in
@@ -313,12 +319,12 @@ TEST(Cascade, SetRateRederivesDelaysAndShelvesOfActiveStages) {
   cascade c = made(100, 100);
   run(c, 300, 9);
   const double seconds = c.delaySeconds();
-  const double d0 = c.stages[2][0].shelf.d0;
+  const double d0 = c.stage(2, 0).shelf.d0;
 
   c.setRate(48000);
   EXPECT_EQ(c.rate, 48000);
   for (int i = 0; i < c.count; ++i) {
-    for (const crossStage& s : c.stages[i]) {
+    for (const crossStage& s : c.sides(i)) {
       EXPECT_EQ(s.rate, 48000);
       EXPECT_EQ(s.seconds, seconds);
       EXPECT_EQ(s.size, static_cast<int>(48000 * seconds));  // 11, not the 10 of 44.1 kHz
@@ -327,22 +333,22 @@ TEST(Cascade, SetRateRederivesDelaysAndShelvesOfActiveStages) {
       for (float v : s.ring) ASSERT_EQ(v, 0);  // 10 → 11 samples: cleared
     }
   }
-  EXPECT_EQ(c.stages[2][0].shelf.d0, d0);
-  EXPECT_NEAR((c.stages[0][0].size + c.stages[0][0].fractional) / 48000, seconds, 1e-9);
+  EXPECT_EQ(c.stage(2, 0).shelf.d0, d0);
+  EXPECT_NEAR((c.stage(0, 0).size + c.stage(0, 0).fractional) / 48000, seconds, 1e-9);
 
   // A rate change that keeps the whole-sample length keeps the rings.
   run(c, 300, 10);
-  const auto before = c.stages;
+  const auto before = c.stages();
   c.setRate(48010);
-  EXPECT_EQ(c.stages[0][0].size, before[0][0].size);
-  EXPECT_NE(c.stages[0][0].fractional, before[0][0].fractional);
-  EXPECT_EQ(c.stages[0][0].ring, before[0][0].ring);
+  EXPECT_EQ(c.stage(0, 0).size, before[0][0].size);
+  EXPECT_NE(c.stage(0, 0).fractional, before[0][0].fractional);
+  EXPECT_EQ(c.stage(0, 0).ring, before[0][0].ring);
 
   // The same rate again changes nothing.
-  const auto same = c.stages;
+  const auto same = c.stages();
   c.setRate(48010);
-  EXPECT_EQ(c.stages[5][1].fractional, same[5][1].fractional);
-  EXPECT_EQ(c.stages[5][1].shelf.coeffs, same[5][1].shelf.coeffs);
+  EXPECT_EQ(c.stage(5, 1).fractional, same[5][1].fractional);
+  EXPECT_EQ(c.stage(5, 1).shelf.coeffs, same[5][1].shelf.coeffs);
 }
 
 TEST(Cascade, StepsAddedAfterARateChangeRunAtThatRate) {
@@ -352,15 +358,63 @@ TEST(Cascade, StepsAddedAfterARateChangeRunAtThatRate) {
   c.setStages(16);
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
-    for (const crossStage& s : c.stages[i]) {
+    for (const crossStage& s : c.sides(i)) {
       EXPECT_EQ(s.rate, 96000);
       EXPECT_EQ(s.size, static_cast<int>(96000 * c.delaySeconds()));
       EXPECT_EQ(s.shelf.coeffs, cascade::shelfCoefficients(1400, -10, 96000));
     }
   }
   c.setShelf(3000, -3);
-  EXPECT_EQ(c.stages[15][0].shelf.coeffs, cascade::shelfCoefficients(3000, -3, 96000));
-  EXPECT_EQ(c.stages[0][1].shelf.coeffs, cascade::shelfCoefficients(3000, -3, 96000));
+  EXPECT_EQ(c.stage(15, 0).shelf.coeffs, cascade::shelfCoefficients(3000, -3, 96000));
+  EXPECT_EQ(c.stage(0, 1).shelf.coeffs, cascade::shelfCoefficients(3000, -3, 96000));
+}
+
+// Sample by sample too, a non-finite input sample is silence, bit for bit.
+TEST(Cascade, NonFiniteInputSamplesCountAsSilence) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf}) {
+    SCOPED_TRACE(bad);
+    cascade got = made(77, 65, 48000, 8), want = got;
+    const std::vector<float> l = noise(200, 1), r = noise(200, 2);
+    for (size_t n = 0; n < l.size(); ++n) {
+      const bool spoilt = n % 50 == 7;
+      const stereoSample a = got.process(spoilt ? bad : l[n], n % 100 == 7 ? bad : r[n]);
+      const stereoSample b = want.process(spoilt ? 0.0f : l[n], n % 100 == 7 ? 0.0f : r[n]);
+      ASSERT_EQ(a.left, b.left) << n;
+      ASSERT_EQ(a.right, b.right) << n;
+    }
+    EXPECT_TRUE(sameStages(got, want));
+  }
+}
+
+// The block kernels run the lanes of a lane block together when they write
+// one ring row: steps that become active, at whatever position the others
+// are, and stages whose length changes join the row of the block's other
+// active lanes.
+TEST(Cascade, StagesThatStartAfreshJoinTheRingRowOfTheirLaneBlock) {
+  cascade c = made(100, 100, 48000, 3);
+  const auto expectOneRow = [&c]() {
+    for (int b = 0; b < kLaneBlocks; ++b) {
+      const laneBlock& k = c.lanes[b];
+      const int lanes = std::clamp(2 * (c.count - kBlockSteps * b), 0, kBlockLanes);
+      for (int l = 1; l < lanes; ++l) EXPECT_EQ(k.row(l, k.pos[l]), k.row(0, k.pos[0])) << "block " << b << " lane " << l;
+    }
+  };
+  for (int steps : {4, 6, 9, 16, 2, 11, 16}) {
+    SCOPED_TRACE(steps);
+    run(c, 7 + steps, steps);
+    c.setStages(steps);
+    expectOneRow();
+  }
+  run(c, 13, 40);
+  const stageArray before = c.stages();
+  c.speaker = 60;  // another length for every stage
+  c.updateGeometry();
+  expectOneRow();
+  c.setRate(96000);
+  expectOneRow();
+  run(c, 5, 41);
+  for (int i = 0; i < c.count; ++i) EXPECT_NE(c.stage(i, 0).size, before[i][0].size);
 }
 
 TEST(Cascade, StepCountIsKeptBetweenOneAndSixteen) {
@@ -382,7 +436,7 @@ namespace {
 bool sameStages(const cascade& a, const cascade& b) {
   for (int i = 0; i < kMaxSteps; ++i) {
     for (int side = 0; side < 2; ++side) {
-      const crossStage &x = a.stages[i][side], &y = b.stages[i][side];
+      const crossStage &x = a.stage(i, side), &y = b.stage(i, side);
       if (x.ring != y.ring || x.history != y.history || x.pos != y.pos || x.shelf.d0 != y.shelf.d0 ||
           x.shelf.d1 != y.shelf.d1) {
         return false;
