@@ -213,7 +213,9 @@ TEST_F(NativeClipboard, PasteAsksTheOwnerForUtf8) {
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_TRUE(ev[0].Ok);
   EXPECT_EQ(ev[0].Text, "gr\xC3\xBC\xC3\x9F");
-  // The requestor window is gone.
+  // The requestor window is gone (the pump's round trip has the server
+  // destroy it before the host looks).
+  pump(*w);
   for (xcb_window_t kid : host->Children(xcb_window_t(w->NativeID()))) ADD_FAILURE() << "left over " << kid;
 }
 
