@@ -23,4 +23,12 @@ class AllocationMeter {
   bool running_ = true;
 };
 
+// The number of allocations fn makes on this thread.
+template <class F>
+size_t AllocationsDuring(F&& fn) {
+  AllocationMeter meter;
+  fn();
+  return meter.Stop().count;
+}
+
 }  // namespace pelmor::testing

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "core/fatal.h"
 #include "core/format.h"
@@ -67,26 +69,22 @@ Library& library() {
   return *lib;
 }
 
-struct SpanTarget {
-  const Image* dst;
-  int originX;
-  int baseline;
-  raster::Color colour;
+// The coverage of one glyph at one sub-pixel offset: `width` x `height`
+// bytes, its top-left pixel `left` right of the pen and `top` rows above the
+// baseline.
+struct mask {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint8_t> coverage;
 };
 
-void blendSpans(int y, int count, const FT_Span* spans, void* user) {
-  const SpanTarget& t = *static_cast<const SpanTarget*>(user);
-  const Rect& b = t.dst->Bounds();
-  const int row = t.baseline - 1 - y;
-  if (row < b.Y0 || row >= b.Y1) return;
+void storeSpans(int y, int count, const FT_Span* spans, void* user) {
+  mask& m = *static_cast<mask*>(user);
+  const int row = m.top - 1 - y;
+  if (row < 0 || row >= m.height) return;
   for (int i = 0; i < count; ++i) {
-    const int x0 = std::max(b.X0, t.originX + spans[i].x);
-    const int x1 = std::min(b.X1, t.originX + spans[i].x + int(spans[i].len));
-    if (x0 >= x1) continue;
-    uint8_t* p = t.dst->At(x0, row);
-    for (int x = x0; x < x1; ++x, p += 4) {
-      raster::BlenderRGBA8Plain<>::BlendPix(p, t.colour.R, t.colour.G, t.colour.B, t.colour.A, spans[i].coverage);
-    }
+    const int x0 = std::max(0, spans[i].x - m.left);
+    const int x1 = std::min(m.width, spans[i].x + int(spans[i].len) - m.left);
+    for (int x = x0; x < x1; ++x) m.coverage[size_t(row) * size_t(m.width) + size_t(x)] = spans[i].coverage;
   }
 }
 
@@ -105,8 +103,13 @@ Font ParseFont(std::span<const uint8_t> data, double capitals) {
 }
 
 struct Face::Impl {
+  // Rendered glyphs by glyph index and sub-pixel offset; dropped whole when
+  // it grows past its bound.
+  static constexpr size_t maxMasks = 8192;
+
   FT_Face face = nullptr;
   bool kerning = false;
+  std::unordered_map<uint64_t, mask> masks;
 
   ~Impl() {
     if (face != nullptr) library().close(face);
@@ -125,6 +128,41 @@ struct Face::Impl {
     FT_Vector k{0, 0};
     if (FT_Get_Kerning(face, prev, g, FT_KERNING_UNFITTED, &k) != 0) return 0;
     return k.x;
+  }
+
+  // The glyph's outline rasterised with its origin `frac` 1/64 pixels right
+  // of a whole pixel.
+  const mask& maskFor(FT_UInt g, int frac) {
+    const uint64_t key = uint64_t(g) << 6 | uint64_t(frac);
+    auto it = masks.find(key);
+    if (it != masks.end()) return it->second;
+    if (masks.size() >= maxMasks) masks.clear();
+    mask& m = masks[key];
+    if (FT_Load_Glyph(face, g, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+      return m;
+    }
+    FT_Outline* outline = &face->glyph->outline;
+    FT_Outline_Translate(outline, frac, 0);
+    FT_BBox box;
+    FT_Outline_Get_CBox(outline, &box);
+    m.left = int(box.xMin >> 6);
+    m.top = int((box.yMax + 63) >> 6);
+    m.width = int((box.xMax + 63) >> 6) - m.left;
+    m.height = m.top - int(box.yMin >> 6);
+    if (m.width <= 0 || m.height <= 0) {
+      m.width = m.height = 0;
+      return m;
+    }
+    m.coverage.assign(size_t(m.width) * size_t(m.height), 0);
+    FT_Raster_Params params{};
+    params.source = outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = storeSpans;
+    params.user = &m;
+    params.clip_box = FT_BBox{m.left, m.top - m.height, m.left + m.width, m.top};
+    FT_Outline_Render(library().lib, outline, &params);
+    return m;
   }
 };
 
@@ -154,7 +192,7 @@ int64_t Face::Measure(std::string_view text) {
 }
 
 void Face::Draw(const Image& dst, raster::Color colour, int64_t x64, int baseline, std::string_view text) {
-  if (dst.Empty()) return;
+  if (dst.Empty() || colour.A == 0) return;
   const Rect& b = dst.Bounds();
   int64_t pen = x64;
   FT_UInt prev = 0;
@@ -162,24 +200,20 @@ void Face::Draw(const Image& dst, raster::Color colour, int64_t x64, int baselin
     const FT_UInt g = impl_->glyph(core::DecodeUTF8(text, pos));
     pen += impl_->kern(prev, g);
     prev = g;
-    const int64_t step = impl_->advance(g);
     const int64_t whole = pen >> 6;  // floor
-    const bool reachable = whole > INT32_MIN / 2 && whole < INT32_MAX / 2;
-    if (reachable && FT_Load_Glyph(impl_->face, g, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-        impl_->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_Outline* outline = &impl_->face->glyph->outline;
-      FT_Outline_Translate(outline, FT_Pos(pen & 63), 0);
-      SpanTarget target{&dst, int(whole), baseline, colour};
-      FT_Raster_Params params{};
-      params.source = outline;
-      params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-      params.gray_spans = blendSpans;
-      params.user = &target;
-      params.clip_box = FT_BBox{FT_Pos(b.X0 - whole), FT_Pos(int64_t(baseline) - b.Y1), FT_Pos(b.X1 - whole),
-                                FT_Pos(int64_t(baseline) - b.Y0)};
-      FT_Outline_Render(library().lib, outline, &params);
+    if (whole > INT32_MIN / 2 && whole < INT32_MAX / 2) {
+      const mask& m = impl_->maskFor(g, int(pen & 63));
+      const Rect at{int(whole) + m.left, baseline - m.top, int(whole) + m.left + m.width, baseline - m.top + m.height};
+      const Rect r = at.Intersect(b);
+      for (int y = r.Y0; y < r.Y1; ++y) {
+        const uint8_t* cover = &m.coverage[size_t(y - at.Y0) * size_t(m.width) + size_t(r.X0 - at.X0)];
+        uint8_t* p = dst.At(r.X0, y);
+        for (int x = r.X0; x < r.X1; ++x, p += 4, ++cover) {
+          if (*cover != 0) raster::BlenderRGBA8Plain<>::BlendPix(p, colour.R, colour.G, colour.B, colour.A, *cover);
+        }
+      }
     }
-    pen += step;
+    pen += impl_->advance(g);
   }
 }
 

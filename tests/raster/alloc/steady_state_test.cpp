@@ -2,7 +2,6 @@
 // stroker's vertex buffers are reused.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "raster/context/context.h"
@@ -12,11 +11,7 @@
 namespace pelmor::raster {
 namespace {
 
-size_t allocationsDuring(const std::function<void()>& fn) {
-  pelmor::testing::AllocationMeter meter;
-  fn();
-  return meter.Stop().count;
-}
+using pelmor::testing::AllocationsDuring;
 
 TEST(SteadyState, RepaintingAFrameAllocatesNothing) {
   std::vector<uint8_t> px(720 * 300 * 4);
@@ -31,14 +26,14 @@ TEST(SteadyState, RepaintingAFrameAllocatesNothing) {
   };
   frame();  // warm-up: the buffers grow to their working size
   frame();
-  EXPECT_EQ(allocationsDuring([&] {
+  EXPECT_EQ(AllocationsDuring([&] {
               for (int i = 0; i < 20; ++i) frame();
             }),
             0u);
 }
 
 TEST(SteadyState, TheCounterSeesAllocations) {
-  EXPECT_GT(allocationsDuring([] { std::vector<int> v(100); }), 0u);
+  EXPECT_GT(AllocationsDuring([] { std::vector<int> v(100); }), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+#include "panel/panelkit/panel.h"
+
+#include <cmath>
+
+#include "core/format.h"
+#include "panel/panelkit/theme.h"
+#include "panel/panelkit/widgets.h"
+
+namespace pelmor::panelkit {
+namespace {
+
+core::Result<base> newBase(const Control& control, const Source& source, const std::string& title) {
+  base b;
+  b.Common = control.common();
+  if (!control.binds()) return b;
+  b.param = b.Common.Local ? b.Common.Local.get() : source.Get(b.Common.ID);
+  if (b.param == nullptr) return core::Errorf("panelkit: %q has no parameter %d", title, b.Common.ID);
+  b.steps = b.param->StepCount;
+  if (b.Common.Step != 0) {
+    const double n = (b.param->Max - b.param->Min) / b.Common.Step;
+    if (!(n >= 1 && std::fabs(n - std::round(n)) <= 1e-6)) {
+      return core::Errorf("panelkit: the step %g does not divide the range of %q", b.Common.Step, b.param->Name);
+    }
+    b.steps = int64_t(std::round(n));
+  }
+  return b;
+}
+
+}  // namespace
+
+core::Result<std::unique_ptr<Panel>> Panel::New(std::shared_ptr<const Params> params, const Source& source,
+                                                const Layout& layout) {
+  std::unique_ptr<Panel> p(new Panel);
+  p->layout_ = layout;
+  p->params_ = std::move(params);
+  p->drag_.params = p->params_.get();
+  for (const std::shared_ptr<const Control>& control : layout.Controls) {
+    core::Result<base> b = newBase(*control, source, layout.Title);
+    if (!b) return b.Err();
+    core::Result<std::unique_ptr<widget>> w = control->build(std::move(b).Value());
+    if (!w) return w.Err();
+    p->widgets_.push_back(std::move(w).Value());
+  }
+  return p;
+}
+
+void Panel::Attach(Window* window) {
+  ++attachment_;
+  window_ = window;
+  painted_.clear();
+  if (layout_.OnAttach) layout_.OnAttach();
+}
+
+void Panel::Detach() {
+  entry.reset();
+  release();
+  closeList();
+  focus = nullptr;
+  tabbed = false;
+  ++attachment_;
+  window_ = nullptr;
+}
+
+void Panel::invalidate() {
+  if (window_ != nullptr) window_->Invalidate();
+}
+
+void Panel::closeList() {
+  if (!list) return;
+  list.reset();
+  if (window_ != nullptr) window_->CloseList();
+  invalidate();
+}
+
+double Panel::value(const widget& w) const {
+  const base& b = w.data();
+  double v = 0;
+  if (b.Common.Local) {
+    v = b.Common.Local->GetNormalized();
+  } else if (b.param != nullptr) {
+    v = params_->Normalized(b.Common.ID).first;
+  }
+  return b.Common.Value ? b.Common.Value(v) : v;
+}
+
+void Panel::set(widget& w, double v) {
+  const base& b = w.data();
+  if (b.param == nullptr) return;
+  const double snapped = b.snap(v);
+  if (snapped == value(w)) return;
+  if (!b.keep(snapped)) {
+    if (drag_.Begin(b.Common.ID, 0, 0)) return;
+    drag_.Set(snapped);
+    drag_.End();
+  }
+  invalidate();
+}
+
+bool Panel::hold(widget& w) {
+  const uint64_t at = attachment_;
+  const base& b = w.data();
+  if (b.param != nullptr && !b.Common.Local && !b.Common.Edit) {
+    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || window_ == nullptr || attachment_ != at) return false;
+  }
+  if (window_ == nullptr || attachment_ != at) return false;
+  held_ = &w;
+  if (!window_->Capture()) {
+    release();
+    return false;
+  }
+  return window_ != nullptr && attachment_ == at && held_ == &w;
+}
+
+void Panel::change(double v) {
+  if (held_ == nullptr || !held_->data().keep(v)) drag_.Set(v);
+  invalidate();
+}
+
+void Panel::release() {
+  widget* w = held_;
+  held_ = nullptr;
+  if (drag_.Active()) drag_.End();
+  if (w != nullptr && window_ != nullptr) window_->ReleaseCapture();
+}
+
+std::pair<widget*, int> Panel::at(double x, double y) {
+  for (const std::unique_ptr<widget>& w : widgets_) {
+    const int part = w->hit(x, y);
+    if (part != partNone && w->data().enabled()) return {w.get(), part};
+  }
+  return {nullptr, partNone};
+}
+
+void Panel::looks(std::vector<look>& out) const {
+  out.resize(widgets_.size());
+  for (size_t i = 0; i < widgets_.size(); ++i) {
+    const widget* w = widgets_[i].get();
+    const auto* b = dynamic_cast<const button*>(w);
+    out[i] = look{value(*w), focus == w, !w->data().enabled(), entry && entry->w == w ? &*entry : nullptr,
+                  b != nullptr && held_ == w && b->down};
+  }
+}
+
+const std::vector<State>& Panel::states() {
+  states_.resize(painted_.size());
+  for (size_t i = 0; i < painted_.size() && i < widgets_.size(); ++i) {
+    const look& l = painted_[i];
+    State& s = states_[i];
+    s.ID = widgets_[i]->data().Common.ID;
+    s.Value = l.value;
+    s.Text = widgets_[i]->data().shown(l.value);
+    s.Focused = l.focused;
+    s.Disabled = l.disabled;
+    s.Typing = l.entry != nullptr;
+    s.Pressed = l.pressed;
+  }
+  return states_;
+}
+
+void Panel::Paint(const panelskin::Image& image, double scale) {
+  canvas_.target(image, scale);
+  looks(painted_);
+  if (layout_.Skin) {
+    layout_.Skin->Paint(image, scale, states());
+    for (size_t i = 0; i < widgets_.size(); ++i) {
+      if (painted_[i].entry != nullptr) paintEntry(canvas_, *painted_[i].entry, widgets_[i]->field().first);
+    }
+    return;
+  }
+  canvas_.clear(colorBackground);
+  if (!layout_.Title.empty()) {
+    canvas_.text(true, alignLeft, colorText, layout_.Title, 14, 24, sizeTitle);
+    canvas_.fill(colorBorder, 14, 35, layout_.Width - 28, 1);
+  }
+  for (size_t i = 0; i < widgets_.size(); ++i) widgets_[i]->paint(canvas_, painted_[i]);
+}
+
+void Panel::PaintList(const panelskin::Image& image, double scale) {
+  if (!list) return;
+  popup_.target(image, scale);
+  const choice& c = *list->of;
+  popup_.clear(colorBorder);
+  popup_.fill(colorBackground, 1, 1, list->width - 2, list->height - 2);
+  const int chosen = c.chosen(value(c));
+  for (int i = 0; i < int(c.names.size()); ++i) {
+    const double y = 4 + 24 * i;
+    if (i == list->hover) popup_.round(colorBody, 4, y, list->width - 8, 24, 3);
+    if (i == chosen) popup_.disc(colorAccent, 14, y + 12, 2.5);
+    popup_.text(i == chosen, alignLeft, i == chosen ? colorAccent : colorText, c.names[size_t(i)], 24, y + 16.5,
+                sizeText);
+  }
+}
+
+void Panel::Tick() {
+  if (window_ == nullptr) return;
+  if (layout_.Skin && layout_.Skin->Tick()) {
+    invalidate();
+    return;
+  }
+  looks(fresh_);
+  if (fresh_ != painted_) invalidate();
+}
+
+}  // namespace pelmor::panelkit
