@@ -11,15 +11,15 @@
 namespace {
 
 using auralind::graphite;
-using auralind::widgetState;
+using pelmor::panelkit::State;
 using pelmor::panelskin::Image;
 
-std::vector<widgetState> factoryStates() {
+std::vector<State> factoryStates() {
   const double values[] = {99.0 / 499, 99.0 / 499, 7.0 / 15, 0.6, 0, 0.615, 1.0 / 3, 0.8, 0, 0};
   const char* texts[] = {"1 m", "1 m", "8", "-6 dB", "", "1.4 kHz", "-10 dB", "-3 dB", "Off", "Off"};
-  std::vector<widgetState> states;
+  std::vector<State> states;
   for (std::uint32_t id : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u}) {
-    widgetState s;
+    State s;
     s.ID = id;
     s.Value = values[id];
     s.Text = texts[id];
@@ -34,7 +34,7 @@ Image frame(double scale) { return Image(int(std::lround(720 * scale)), int(std:
 void BM_PreparePlate(benchmark::State& st) {
   const double scale = double(st.range(0));
   const Image image = frame(scale);
-  const std::vector<widgetState> states = factoryStates();
+  const std::vector<State> states = factoryStates();
   for (auto _ : st) {
     graphite skin;
     skin.Paint(image, scale, states);
@@ -46,7 +46,7 @@ BENCHMARK(BM_PreparePlate)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void BM_RepaintUnchanged(benchmark::State& st) {
   const double scale = double(st.range(0));
   const Image image = frame(scale);
-  const std::vector<widgetState> states = factoryStates();
+  const std::vector<State> states = factoryStates();
   graphite skin;
   skin.Paint(image, scale, states);
   for (auto _ : st) {
@@ -59,7 +59,7 @@ BENCHMARK(BM_RepaintUnchanged)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 void BM_RepaintMovingDial(benchmark::State& st) {
   const double scale = double(st.range(0));
   const Image image = frame(scale);
-  std::vector<widgetState> states = factoryStates();
+  std::vector<State> states = factoryStates();
   graphite skin;
   skin.Paint(image, scale, states);
   int n = 0;

@@ -16,6 +16,7 @@
 
 namespace auralind {
 
+using pelmor::panelkit::State;
 using pelmor::panelskin::Brush;
 using pelmor::panelskin::Image;
 using pelmor::panelskin::Rect;
@@ -118,7 +119,7 @@ struct painter {
   }
 
   // A dial's glowing pointer from 0.48 r to 0.99 r, −135° … +135° from up.
-  void pointer(const widgetState& s, double x, double y, double r) const {
+  void pointer(const State& s, double x, double y, double r) const {
     const double v = std::clamp(s.Value, 0.0, 1.0);
     const double theta = 1.5 * std::numbers::pi * (v - 0.5);
     if (s.Focused) ring(x, y, r + 2, 1.3);
@@ -138,7 +139,7 @@ struct painter {
 
   // A slide switch: an amber outline when focused or on, the picture, and a
   // dark veil when disabled.
-  void switchAt(const widgetState& s, const artwork& art) const {
+  void switchAt(const State& s, const artwork& art) const {
     const double y = s.ID == kAgcSwitch ? 266 : 229;
     const bool on = s.Value > 0.5;
     if (s.Focused || (on && !s.Disabled)) {
@@ -231,13 +232,13 @@ void graphite::prepare(const Rect& bounds, double scale) {
   brush_.Text(plate_, kGrey, "AGC", 437, 266, 12.5);
 }
 
-void graphite::Paint(const Image& image, double scale, std::span<const widgetState> states) {
+void graphite::Paint(const Image& image, double scale, std::span<const State> states) {
   if (plate_.Empty() || scale != brush_.Scale || image.Bounds() != plate_.Bounds()) prepare(image.Bounds(), scale);
   pelmor::panelskin::Copy(image, plate_, image.Bounds());
 
   const artwork& art = theArtwork();
   diagram input;
-  for (const widgetState& s : states) {
+  for (const State& s : states) {
     input.feed(s.ID, s.Value);
     if (s.ID == kBypassSwitch || s.ID == kAgcSwitch) {
       painter{brush_, image}.switchAt(s, art);

@@ -12,34 +12,22 @@
 // only when what they show changes.
 #pragma once
 
-#include <cstdint>
 #include <span>
-#include <string>
 
+#include "panel/panelkit/layout.h"
 #include "panel/panelskin/brush.h"
 #include "panel/panelskin/image.h"
 
 namespace auralind {
 
-// What the skin learns about one widget of the panel.
-struct widgetState {
-  std::uint32_t ID = 0;
-  double Value = 0;  // the value as the widget shows it
-  std::string Text;  // its display text
-  bool Focused = false;
-  bool Disabled = false;
-  bool Typing = false;  // a text entry is open on it
-  bool Pressed = false;
-  friend bool operator==(const widgetState&, const widgetState&) = default;
-};
-
-class graphite {
+class graphite : public pelmor::panelkit::Skin {
  public:
   // Paints the whole face into `image` at `scale` device pixels per unit;
   // `states` has one entry per widget in panel order.
-  void Paint(const pelmor::panelskin::Image& image, double scale, std::span<const widgetState> states);
+  void Paint(const pelmor::panelskin::Image& image, double scale,
+             std::span<const pelmor::panelkit::State> states) override;
   // The face has no animation: it changes only with the states.
-  bool Tick() { return false; }
+  bool Tick() override { return false; }
 
   // The prepared plate (empty before the first paint).
   const pelmor::panelskin::Image& Plate() const { return plate_; }

@@ -13,13 +13,14 @@
 namespace auralind {
 namespace {
 
+using pelmor::panelkit::State;
 using pelmor::panelskin::Image;
 
 // The panel's widgets at the first factory program: 1 m, 1 m, 8 steps,
 // −6 dB, 1.4 kHz, −10 dB, −3 dB, Bypass and AGC off.
-std::vector<widgetState> factoryStates() {
+std::vector<State> factoryStates() {
   auto state = [](std::uint32_t id, double value, std::string text) {
-    widgetState s;
+    State s;
     s.ID = id;
     s.Value = value;
     s.Text = std::move(text);
@@ -33,13 +34,13 @@ std::vector<widgetState> factoryStates() {
           state(9, 0, "Off")};
 }
 
-widgetState& find(std::vector<widgetState>& states, std::uint32_t id) {
-  for (widgetState& s : states)
+State& find(std::vector<State>& states, std::uint32_t id) {
+  for (State& s : states)
     if (s.ID == id) return s;
   std::abort();
 }
 
-Image painted(graphite& skin, double scale, const std::vector<widgetState>& states, int width = 0, int height = 0) {
+Image painted(graphite& skin, double scale, const std::vector<State>& states, int width = 0, int height = 0) {
   Image image(width ? width : static_cast<int>(std::lround(720 * scale)),
               height ? height : static_cast<int>(std::lround(300 * scale)));
   skin.Paint(image, scale, states);
@@ -83,7 +84,7 @@ TEST(Graphite, FactoryFaceAtBothScales) {
 }
 
 TEST(Graphite, BypassFocusAndTypingFace) {
-  std::vector<widgetState> states = factoryStates();
+  std::vector<State> states = factoryStates();
   find(states, 8).Value = 1;
   find(states, 1).Focused = true;
   find(states, 3).Typing = true;
@@ -103,7 +104,7 @@ TEST(Graphite, MovingADialRedrawsOnlyItsAreaAndTheDiagramItFeeds) {
   for (const row& r : {row{0, true}, row{3, true}, row{5, false}, row{7, false}}) {
     SCOPED_TRACE(r.id);
     graphite skin;
-    std::vector<widgetState> states = factoryStates();
+    std::vector<State> states = factoryStates();
     const Image before = painted(skin, 2, states);
     find(states, r.id).Value += 0.15;
     find(states, r.id).Text = "moved";
@@ -128,7 +129,7 @@ TEST(Graphite, MovingADialRedrawsOnlyItsAreaAndTheDiagramItFeeds) {
 
 TEST(Graphite, TheSameStatesPaintTheSameFaceAndAScaleChangeStartsAfresh) {
   graphite skin;
-  const std::vector<widgetState> states = factoryStates();
+  const std::vector<State> states = factoryStates();
   const Image first = painted(skin, 1, states);
   EXPECT_EQ(differing(first, painted(skin, 1, states)).count, 0);
   // After a paint at another scale the plate and every part are new.
@@ -150,8 +151,8 @@ TEST(Graphite, SwitchesShowTheirStateAndTheAgcSwitchIsVeiled) {
       {9, 1, false, true, false},  {9, 1, true, true, true},    {9, 0, false, true, false},
   };
   auto paint = [](const row& r, bool disabled) {
-    std::vector<widgetState> states = factoryStates();
-    widgetState& s = find(states, r.id);
+    std::vector<State> states = factoryStates();
+    State& s = find(states, r.id);
     s.Value = r.value, s.Focused = r.focused, s.Disabled = disabled;
     graphite skin;
     return painted(skin, 2, states);
@@ -194,7 +195,7 @@ TEST(Graphite, ReadOutsKeepTheirSizeRules) {
   const row rows[] = {{0, "99.9 m", 14}, {0, "99.95 m", 12.5}, {7, "-3 dB", 18}, {7, "-14.9 dB", 18}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
-    std::vector<widgetState> states = factoryStates();
+    std::vector<State> states = factoryStates();
     find(states, r.id).Text = r.text;
     graphite skin;
     const Image image = painted(skin, 2, states);
@@ -205,7 +206,7 @@ TEST(Graphite, ReadOutsKeepTheirSizeRules) {
 }
 
 TEST(Graphite, ATypedDialShowsAnEmptyWell) {
-  std::vector<widgetState> states = factoryStates();
+  std::vector<State> states = factoryStates();
   find(states, 6).Typing = true;
   graphite skin;
   const Image image = painted(skin, 2, states);
