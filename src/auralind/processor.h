@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "auralind/cascade/cascade.h"
-#include "auralind/controls.h"
+#include "auralind/controls/controls.h"
 #include "core/error.h"
 #include "framework/param/parameter.h"
 #include "framework/plugin/base_processor.h"
