@@ -20,6 +20,15 @@ double centimetres(double v) { return std::round((1 + 499 * v) * 10) / 10; }
 
 bool showsMetres(double v) { return 1 + 499 * v >= 100; }
 
+// Hertz as the read-out takes them: a frequency that rounds to 1000 Hz at
+// three significant digits is shown (and a bare typed number read) in
+// kilohertz, not as "1e+03 Hz". The logarithmic travel puts the 1000 Hz of a
+// host value a hair below 1000.
+double shownHertz(double v) {
+  const double hz = hertzAt(v);
+  return hz >= 999.5 && hz < 1000 ? 1000 : hz;
+}
+
 std::string withPoint(std::string_view text) {
   std::string s(text);
   if (const size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
@@ -59,13 +68,13 @@ std::string stepsReadout(double v) {
 
 std::string decibelReadout(double v) { return number(1, decibelsAt(v)) + " dB"; }
 
-std::string frequencyReadout(double v) { return formatFrequency(hertzAt(v)); }
+std::string frequencyReadout(double v) { return formatFrequency(shownHertz(v)); }
 
 std::pair<double, bool> parseFrequencyReadout(std::string_view text, double current) {
   std::string s = core::AsciiLower(core::TrimSpace(withPoint(text)));
   if (s.ends_with('k')) {
     s += "hz";
-  } else if (!s.ends_with("hz") && hertzAt(current) >= 1000) {
+  } else if (!s.ends_with("hz") && shownHertz(current) >= 1000) {
     s += " khz";
   }
   const core::Result<double> hz = pelmor::param::FrequencyParser(s);

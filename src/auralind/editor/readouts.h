@@ -26,7 +26,7 @@ std::string stepsReadout(double v);
 // "-6 dB": 15 v - 15 decibels with one decimal.
 std::string decibelReadout(double v);
 
-// The processor's text of 20 × 1000^v hertz.
+// The processor's text of 20 × 1000^v hertz; from 999.5 Hz on in kilohertz.
 std::string frequencyReadout(double v);
 // The position on the 0 … 10000 logarithmic scale of a typed frequency; a
 // bare number is read in kilohertz while the dial shows kilohertz at

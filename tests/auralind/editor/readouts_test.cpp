@@ -85,6 +85,10 @@ TEST(Readouts, FrequenciesFollowTheLogarithmicTravel) {
   } cases[] = {
       {0, "20 Hz"}, {1, "20 kHz"}, {0.5, "632 Hz"}, {std::log(70.0) / std::log(1000.0), "1.4 kHz"},
       {1.0 / 3, "200 Hz"}, {2.0 / 3, "2 kHz"},
+      // Around 1 kHz nothing shows in exponent form: the 1000 Hz of a host
+      // value comes back a hair below 1000 from the travel, and step 5663 of
+      // the 10000 is 999.8 Hz.
+      {std::log(50.0) / std::log(1000.0), "1 kHz"}, {0.5663, "1 kHz"}, {0.5662, "999 Hz"},
   };
   for (const auto& c : cases) EXPECT_EQ(frequencyReadout(c.v), c.text) << c.v;
 }
@@ -100,6 +104,7 @@ TEST(Readouts, TypedFrequenciesAreReadInTheUnitShown) {
       {"2", kilohertz, 2000},     {"2", hundreds, 2},          {"2k", hundreds, 2000},   {"2 K", hundreds, 2000},
       {"500hz", kilohertz, 500},  {"500 Hz", hundreds, 500},   {"1,5", kilohertz, 1500}, {"1,5 kHz", hundreds, 1500},
       {"440", hundreds, 440},     {"20 kHz", kilohertz, 20000}, {" 3.5 ", kilohertz, 3500},
+      {"2", 0.5663, 2000},        {"2", std::log(50.0) / std::log(1000.0), 2000},
   };
   for (const auto& c : cases) {
     const auto [position, ok] = parseFrequencyReadout(c.text, c.current);
