@@ -4,7 +4,8 @@
 // which parses the font and decodes the pictures; warm: a later one, which
 // still builds its panel, scales the plate picture and prepares the plate),
 // a tick that finds one dial changed by the host and repaints and presents,
-// and an idle tick. Without X: the panel's repaint after one dial changed.
+// and an idle tick. Without X: the panel's repaint after one dial changed,
+// and with nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -124,57 +125,49 @@ BENCHMARK(BM_FirstFrameCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_FirstFrame(benchmark::State& state) { openToFirstFrame(state, float(state.range(0))); }
 BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The host moves a dial (as automation does); the next tick sees it,
-// repaints the face and presents it.
-void BM_TickAfterADialChanged(benchmark::State& state) {
+// Timer ticks on an open editor: `change` runs before each (nothing: idle).
+template <class Change>
+void ticks(benchmark::State& state, float scale, Change change) {
   hostSide* h = host(state);
   if (h == nullptr) return;
-  IPlugView* v = h->open(float(state.range(0)));
+  IPlugView* v = h->open(scale);
   ITimerHandler* t = h->timer();
   if (v == nullptr || t == nullptr) {
     state.SkipWithError("the editor did not open");
     return;
   }
-  for (int i = 0; i < 3; ++i) t->vtbl->onTimer(t);
+  for (int i = 0; i < 3; ++i) t->vtbl->onTimer(t);  // the first expose and frame
   int n = 0;
   for (auto _ : state) {
-    h->controller->vtbl->setParamNormalized(h->controller, kOutputGain, 0.5 + 0.001 * (++n % 200));
+    change(h, ++n);
     t->vtbl->onTimer(t);
   }
   hostSide::close(v);
 }
+
+// The host moves a dial (as automation does); the next tick sees it,
+// repaints the face and presents it.
+void BM_TickAfterADialChanged(benchmark::State& state) {
+  ticks(state, float(state.range(0)), [](hostSide* h, int n) {
+    h->controller->vtbl->setParamNormalized(h->controller, kOutputGain, 0.5 + 0.001 * (n % 200));
+  });
+}
 BENCHMARK(BM_TickAfterADialChanged)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The host's timer firing on an idle editor.
+// The host's timer firing on an idle editor: one event pump, a server round
+// trip (bench_view's BM_ServerRoundTrip measures a bare one).
 void BM_IdleTick(benchmark::State& state) {
-  hostSide* h = host(state);
-  if (h == nullptr) return;
-  IPlugView* v = h->open(1);
-  ITimerHandler* t = h->timer();
-  if (v == nullptr || t == nullptr) {
-    state.SkipWithError("the editor did not open");
-    return;
-  }
-  for (int i = 0; i < 3; ++i) t->vtbl->onTimer(t);
-  for (auto _ : state) t->vtbl->onTimer(t);
-  hostSide::close(v);
+  ticks(state, 1, [](hostSide*, int) {});
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
 
-// The floor of the idle tick: a bare round trip of another client.
-void BM_ServerRoundTrip(benchmark::State& state) {
-  hostSide* h = host(state);
-  if (h == nullptr) return;
-  for (auto _ : state) h->x->Sync();
-}
-BENCHMARK(BM_ServerRoundTrip)->Unit(benchmark::kMicrosecond);
-
-// The repaint alone (no window): one dial changed since the last paint.
-// Argument 0 is the scale, argument 1 the dial: 7 (the master dial, its
-// part redrawn) or 2 (recursion steps, which also redraws the diagram).
-void BM_RepaintAfterADialChanged(benchmark::State& state) {
+// The repaint alone (no window). Argument 0 is the scale, argument 1 the dial
+// changed since the last paint: 7 (the master dial, its part redrawn), 2
+// (recursion steps, which also redraws the diagram) or none (-1: an expose,
+// everything from the caches).
+void BM_Repaint(benchmark::State& state) {
   const double scale = double(state.range(0));
-  const uint32_t id = uint32_t(state.range(1));
+  const int64_t id = state.range(1);
   auto params = std::make_shared<auralind::testing::fakeHost>();
   auto built = auralind::newPanel(params, params->controls);
   if (!built) {
@@ -186,36 +179,20 @@ void BM_RepaintAfterADialChanged(benchmark::State& state) {
   panel.Paint(image, scale);
   int n = 0;
   for (auto _ : state) {
-    params->controls[id]->SetNormalized(0.3 + 0.001 * (++n % 400));
+    if (id >= 0) params->controls[size_t(id)]->SetNormalized(0.3 + 0.001 * (++n % 400));
     panel.Paint(image, scale);
     benchmark::DoNotOptimize(image.Pixels());
   }
 }
-BENCHMARK(BM_RepaintAfterADialChanged)
+BENCHMARK(BM_Repaint)
+    ->ArgNames({"scale", "dial"})
     ->Args({1, kOutputGain})
     ->Args({2, kOutputGain})
     ->Args({1, kRecursionSteps})
     ->Args({2, kRecursionSteps})
+    ->Args({1, -1})
+    ->Args({2, -1})
     ->Unit(benchmark::kMicrosecond);
-
-// A repaint with nothing changed (an expose): everything from the caches.
-void BM_RepaintUnchanged(benchmark::State& state) {
-  const double scale = double(state.range(0));
-  auto params = std::make_shared<auralind::testing::fakeHost>();
-  auto built = auralind::newPanel(params, params->controls);
-  if (!built) {
-    state.SkipWithError("no panel");
-    return;
-  }
-  auto& panel = **built;
-  panelskin::Image image(int(std::lround(720 * scale)), int(std::lround(300 * scale)));
-  panel.Paint(image, scale);
-  for (auto _ : state) {
-    panel.Paint(image, scale);
-    benchmark::DoNotOptimize(image.Pixels());
-  }
-}
-BENCHMARK(BM_RepaintUnchanged)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
