@@ -1,5 +1,6 @@
 // The IEditController face.
 #include "bridge/faces.h"
+#include "bridge/view.h"
 #include "runtime/boundary.h"
 
 namespace pelmor::bridge {
@@ -44,8 +45,7 @@ tresult setParamNormalized(void* p, ParamID param, ParamValue value) {
 tresult setComponentHandler(void* p, IComponentHandler* handler) {
   return runtime::EditControllerSetComponentHandler(id(p), handler);
 }
-// The view objects live in the view bridge; the entry answers null until it exists.
-IPlugView* createView(void* p, FIDString name) { return runtime::EditControllerCreateView(id(p), name); }
+IPlugView* createView(void* p, FIDString name) { return createPlugView(owner(p), name); }
 
 }  // namespace
 

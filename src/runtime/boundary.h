@@ -10,11 +10,13 @@
 // boundary_component.cpp (IComponent), boundary_audio.cpp (IAudioProcessor),
 // boundary_controller.cpp (IEditController), boundary_programs.cpp
 // (IUnitInfo), boundary_midi.cpp (IMidiMapping), boundary_view.cpp
-// (createView and the view entries, which serve no view yet).
+// (createView, IPlugView, IPlugViewContentScaleSupport, the timers' ticks).
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/view/handles.h"
+#include "runtime/view/native_view.h"
 #include "runtime/wrapper.h"
 #include "vst3/controller.h"
 #include "vst3/factory.h"
@@ -78,7 +80,11 @@ double EditControllerPlainParamToNormalized(ComponentID id, vst3::ParamID param,
 double EditControllerGetParamNormalized(ComponentID id, vst3::ParamID param);    // logging
 tresult EditControllerSetParamNormalized(ComponentID id, vst3::ParamID param, double value);  // result
 tresult EditControllerSetComponentHandler(ComponentID id, vst3::IComponentHandler* handler);  // result
-vst3::IPlugView* EditControllerCreateView(ComponentID id, const char* name);     // logging
+// Builds the editor of the component's processor and its view bridge for the
+// host-side view object `native` (reached through `ops`); sets `*scalable`
+// when the editor accepts content scaling. 0: no view.
+ViewHandle EditControllerCreateView(ComponentID id, void* native, vst3::TBool* scalable,
+                                    const nativeViewOps* ops);                   // logging
 
 // IMidiMapping.
 bool HasMIDIControllerMapping(ComponentID id);                                   // logging
@@ -91,8 +97,7 @@ tresult FactoryProgramListInfo(ComponentID id, vst3::ProgramListInfo* info);    
 tresult FactoryProgramName(ComponentID id, vst3::ProgramListID list, int32 program,
                            vst3::char16* name);                                 // result
 
-// IPlugView and its timers, by view handle.
-using ViewHandle = uintptr_t;
+// IPlugView and its timers, by view handle (runtime/view/handles.h).
 void PlugViewDestroy(ViewHandle view);                                           // logging
 tresult PlugViewSupportsPlatform(ViewHandle view, const char* type);             // result
 tresult PlugViewAttach(ViewHandle view, void* parent, const char* type);         // result

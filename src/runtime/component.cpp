@@ -40,6 +40,7 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor) : pro
   // The dynamic type of the processor never changes, so the audio thread's
   // probe is made once here.
   automation_ = dynamic_cast<plugin::AutomationParameterProcessor*>(processor_.get());
+  editorProvider_ = dynamic_cast<plugin::EditorProvider*>(processor_.get());
   process::ContextSizes sizes;
   sizes.BlockSize = kDefaultMaxBlockSize;
   sizes.ChangeCapacity = kDefaultMaxBlockSize;

@@ -90,6 +90,8 @@ class componentImpl {
   core::Error setParamNormalized(uint32_t id, double value);
   // The controller state of its own, when the processor keeps one.
   plugin::EditorStateProvider* editorState() const;
+  // The processor's editor factory, or null when it has no editor.
+  plugin::EditorProvider* editorProvider() const { return editorProvider_; }
 
   // MIDI controller mapping (component_midi.cpp).
   bool hasMIDIControllerMapping() const;
@@ -124,6 +126,7 @@ class componentImpl {
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver_ = nullptr;
   plugin::AutomationParameterProcessor* automation_ = nullptr;
+  plugin::EditorProvider* editorProvider_ = nullptr;
   std::unique_ptr<factoryPrograms> programs_;
 
   // The published context and the one before it: a block that loaded the

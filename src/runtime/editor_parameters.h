@@ -8,29 +8,30 @@
 #include <utility>
 
 #include "core/error.h"
+#include "framework/plugin/editor.h"
 
 namespace pelmor::runtime {
 
 class componentWrapper;
 
-class EditorParameters {
+class EditorParameters final : public plugin::EditorParams {
  public:
   EditorParameters() = default;
   // `wrapper` may be null: every parameter is then unknown.
   explicit EditorParameters(componentWrapper* wrapper) : wrapper_(wrapper) {}
 
   // Unknown parameter: "invalid argument"; otherwise beginEdit to the host.
-  core::Error BeginEdit(uint32_t id) const;
+  core::Error BeginEdit(uint32_t id) const override;
   // Unknown parameter: "invalid argument"; otherwise endEdit to the host.
-  core::Error EndEdit(uint32_t id) const;
+  core::Error EndEdit(uint32_t id) const override;
   // (current normalised value, true); (0, false) for an unknown parameter.
-  std::pair<double, bool> Normalized(uint32_t id) const;
+  std::pair<double, bool> Normalized(uint32_t id) const override;
   // Unknown parameter or non-finite value: "invalid argument". Otherwise the
   // value, clamped to 0..1, is applied (the program-change parameter selects
   // a program) and then sent to the host with performEdit: the value the
   // parameter holds afterwards, or the clamped selection for the
   // program-change parameter.
-  core::Error PerformEdit(uint32_t id, double value) const;
+  core::Error PerformEdit(uint32_t id, double value) const override;
 
   componentWrapper* wrapper() const { return wrapper_; }
 

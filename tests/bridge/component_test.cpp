@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/component.h"
+#include "bridge/view.h"
 #include "runtime/boundary.h"
 #include "test_host.h"
 
@@ -162,7 +163,8 @@ TEST(Boundary, EveryEntryAnswersForAMissingComponent) {
     EXPECT_EQ(EditControllerPlainParamToNormalized(id, 1, 7.5), 7.5);
     EXPECT_EQ(EditControllerGetParamNormalized(id, 1), 0.0);
     EXPECT_EQ(EditControllerSetComponentHandler(id, nullptr), kResultFalse);
-    EXPECT_EQ(EditControllerCreateView(id, "editor"), nullptr);
+    TBool scalable = 0;
+    EXPECT_EQ(EditControllerCreateView(id, nullptr, &scalable, &bridge::viewOps), 0u);
     EXPECT_FALSE(HasMIDIControllerMapping(id));
     EXPECT_EQ(FactoryProgramListCount(id), 0);
     ParameterInfo info{};

@@ -49,7 +49,7 @@ TEST(EditController, ServesParameterInfosTextsAndValues) {
   EXPECT_EQ(ec->vtbl->getParamNormalized(ec, 42), 0.0);
   EXPECT_EQ(ec->vtbl->normalizedParamToPlain(ec, 42, 0.3), 0.3);
   EXPECT_EQ(ec->vtbl->plainParamToNormalized(ec, kGain, 0.3), 0.3);
-  EXPECT_EQ(ec->vtbl->createView(ec, "editor"), nullptr) << "no editor yet";
+  EXPECT_EQ(ec->vtbl->createView(ec, "editor"), nullptr) << "a processor without an editor";
 }
 
 TEST(EditController, TracesEachCallWithItsArguments) {

@@ -16,6 +16,7 @@ const char* const kProgramsID = "dev.pelmor.test.programs";
 const char* const kMappingID = "dev.pelmor.test.mapping";
 const char* const kEditorStateID = "dev.pelmor.test.editorstate";
 const char* const kBadProgramsID = "dev.pelmor.test.badprograms";
+const char* const kEditorID = "dev.pelmor.test.editor";
 
 TestPlugin<TestProcessor>* effectPlugin;
 TestPlugin<ObservedProcessor>* observedPlugin;
@@ -24,6 +25,7 @@ TestPlugin<LatencyProcessor>* latencyPlugin;
 TestPlugin<ProgramProcessor>* programsPlugin;
 TestPlugin<MappingProcessor>* mappingPlugin;
 TestPlugin<EditorStateProcessor>* editorStatePlugin;
+TestPlugin<EditorProcessor>* editorPlugin;
 
 vst3::Uid ClassID(const char* id) { return runtime::GenerateDeterministicUID(id); }
 
@@ -52,7 +54,9 @@ void pelmor::runtime::ProductStartup() {
   auto programs = std::make_shared<TestPlugin<ProgramProcessor>>(kProgramsID, "Programs");
   auto mapping = std::make_shared<TestPlugin<MappingProcessor>>(kMappingID, "Mapping");
   auto editorState = std::make_shared<TestPlugin<EditorStateProcessor>>(kEditorStateID, "Editor State");
+  auto editor = std::make_shared<TestPlugin<EditorProcessor>>(kEditorID, "Editor");
   effectPlugin = effect.get();
+  editorPlugin = editor.get();
   programsPlugin = programs.get();
   mappingPlugin = mapping.get();
   editorStatePlugin = editorState.get();
@@ -70,6 +74,7 @@ void pelmor::runtime::ProductStartup() {
                                                             auto p = std::make_unique<ProgramProcessor>();
                                                             p->list.DefaultIndex = 5;
                                                             return p;
-                                                          })}}
+                                                          }),
+           editor}}
       .MustRegister();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/host/instance.h"
+#include "runtime/testing/fake_editor.h"
 #include "runtime/testing/fake_host.h"
 #include "runtime/testing/test_processor.h"
 #include "vst3/vst3.h"
@@ -33,10 +34,12 @@ extern const char* const kProgramsID;     // ProgramProcessor
 extern const char* const kMappingID;      // MappingProcessor
 extern const char* const kEditorStateID;  // EditorStateProcessor
 extern const char* const kBadProgramsID;  // ProgramProcessor whose default program does not exist
+extern const char* const kEditorID;       // EditorProcessor
 extern TestPlugin<LatencyProcessor>* latencyPlugin;
 extern TestPlugin<ProgramProcessor>* programsPlugin;
 extern TestPlugin<MappingProcessor>* mappingPlugin;
 extern TestPlugin<EditorStateProcessor>* editorStatePlugin;
+extern TestPlugin<EditorProcessor>* editorPlugin;
 
 vst3::Uid ClassID(const char* id);
 

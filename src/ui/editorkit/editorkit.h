@@ -1,0 +1,201 @@
+// The editor kit: turns drawable, event-driven Content into an editor view
+// for the runtime. The view opens a native child window inside the host's
+// window, keeps one RGBA frame buffer, pumps the window's events on the
+// host's timer, converts their positions to logical units, repaints dirty
+// content and presents each finished frame. ParamDrag brackets a parameter
+// gesture with the begin/perform/end edit calls.
+//
+// Everything runs on the one thread the host uses for editor calls and timer
+// ticks. Content must not keep the Kit or a Frame for use on another thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "framework/plugin/editor.h"
+#include "ui/native/event.h"
+#include "ui/native/window.h"
+
+namespace pelmor::editorkit {
+
+inline constexpr core::ErrorKind ErrInvalidAttachment{"editorkit: invalid attachment"};
+inline constexpr core::ErrorKind ErrRemovedDuringAttachment{"editorkit: view removed during attachment"};
+inline constexpr core::ErrorKind ErrParentDestroyed{"editorkit: parent destroyed during attachment"};
+inline constexpr core::ErrorKind ErrRemovedDuringTimer{"editorkit: view removed during timer registration"};
+inline constexpr core::ErrorKind ErrInvalidSize{"editorkit: invalid size"};
+inline constexpr core::ErrorKind ErrFixedSize{"editorkit: the editor has a fixed size"};
+inline constexpr core::ErrorKind ErrScalingNotSupported{"editorkit: content scaling not supported"};
+inline constexpr core::ErrorKind ErrScaleOutOfRange{"editorkit: scale out of range"};
+inline constexpr core::ErrorKind ErrUnknownParameter{"editorkit: unknown parameter"};
+
+// The editor contract's records and the parameter edits.
+using plugin::EditorKey;
+using plugin::EditorSize;
+using Params = plugin::EditorParams;
+
+// The window and its events, as content sees them (positions of events
+// handed to Content are in logical units).
+using Window = native::Window;
+using Event = native::Event;
+using native::Button;
+using native::ButtonMask;
+using native::EventKind;
+using native::InputMask;
+using native::Key;
+using native::Modifiers;
+using enum native::EventKind;
+using enum native::Button;
+using enum native::Key;
+using native::InputFocus;
+using native::InputKeyboard;
+using native::InputPointer;
+using native::ModAlt;
+using native::ModCapsLock;
+using native::ModControl;
+using native::ModShift;
+using native::ModSuper;
+
+// An RGBA image: bytes R, G, B, A per pixel (straight alpha), rows of
+// 4 × Width bytes, origin top left.
+struct Image {
+  std::vector<uint8_t> Pix;
+  int32_t Width = 0;
+  int32_t Height = 0;
+
+  int32_t Stride() const { return 4 * Width; }
+};
+
+// What Paint receives. RGBA is the view's frame buffer, reused between
+// paints while its size stays the same (the content repaints every pixel it
+// needs); a new one starts transparent black.
+struct Frame {
+  Image RGBA;
+  EditorSize Logical;  // the content's logical size at this paint
+  double ScaleX = 0;   // frame pixels per logical unit
+  double ScaleY = 0;
+};
+
+class Kit;
+
+// The content a view drives.
+class Content {
+ public:
+  virtual ~Content() = default;
+  // One window event, its position in logical units; true when used.
+  virtual bool Event(Kit& kit, const editorkit::Event& event) = 0;
+  // The content's size in logical units; asked at every paint and event.
+  virtual EditorSize LogicalSize() = 0;
+  // Paints the whole frame.
+  virtual void Paint(editorkit::Frame& frame) = 0;
+};
+
+// Optional facets of Content, discovered when they are needed.
+
+// Called after the window is up and after it is gone.
+class Attacher {
+ public:
+  virtual ~Attacher() = default;
+  virtual void Attached(Kit& kit) = 0;
+  virtual void Detached(Kit& kit) = 0;
+};
+
+// Called once per timer tick, after the pending window events.
+class Ticker {
+ public:
+  virtual ~Ticker() = default;
+  virtual void Tick(Kit& kit) = 0;
+};
+
+// Keys that the host forwards through the view; true when used.
+class HostKeys {
+ public:
+  virtual ~HostKeys() = default;
+  virtual bool HostKey(Kit& kit, EditorKey key, bool down) = 0;
+};
+
+struct Options {
+  // Platform types accepted besides the built-in check ("X11EmbedWindowID");
+  // empty: any that passes it.
+  std::vector<std::string> Platforms;
+  std::string Title;  // the native window's title
+  // Zero: pointer buttons only; non-zero: keyboard, pointer and focus input.
+  InputMask Input = 0;
+  // Timer interval; zero or negative: 16 ms.
+  std::chrono::nanoseconds Tick{0};
+  bool Scalable = false;  // the host may scale the content
+  // Accepted scale range; zero or negative: 0.5 and 8.
+  double MinScale = 0;
+  double MaxScale = 0;
+  // When set the view is host-resizable and sizes pass through it.
+  std::function<EditorSize(EditorSize)> Constrain;
+  // The frame buffer has the window's backing-pixel size, not its plain size.
+  bool BackingResolution = false;
+};
+
+// A view over `content`. The panel toolkit's editors pass Title, Input 6,
+// Scalable and BackingResolution: a fixed-size, scalable editor.
+std::unique_ptr<plugin::EditorView> New(const plugin::EditorContext& ctx, std::unique_ptr<Content> content,
+                                        Options options);
+
+// One parameter gesture: Begin opens it (BeginEdit), Set sends values
+// (PerformEdit), End closes it (EndEdit). A view ends tracked gestures on
+// focus loss and on removal.
+class ParamDrag {
+ public:
+  std::shared_ptr<const editorkit::Params> Params;
+  double Range = 0;  // the owner's settings; not read here
+  double Fine = 0;
+  bool Horizontal = false;
+
+  // Closes an open gesture first (its EndEdit error is ignored). Fails with
+  // ErrUnknownParameter, or BeginEdit's error, leaving no gesture open.
+  core::Error Begin(uint32_t id, double x, double y);
+  // Clamps `v` to 0..1 and sends it; nothing without a gesture or for NaN.
+  void Set(double v);
+  // Closes an open gesture.
+  void End();
+  bool Active() const { return active_; }
+  uint32_t ID() const { return id_; }
+  // The last normalised value sent (the value at Begin until the first Set).
+  double Value() const { return value_; }
+  // The pointer coordinate at Begin: x when Horizontal, else -y.
+  double Last() const { return last_; }
+
+ private:
+  uint32_t id_ = 0;
+  bool active_ = false;
+  double value_ = 0;
+  double last_ = 0;
+};
+
+class view;
+
+// The content's handle on its view.
+class Kit {
+ public:
+  explicit Kit(view* v) : view_(v) {}
+  Kit(const Kit&) = delete;
+  Kit& operator=(const Kit&) = delete;
+
+  // Repaint at the next flush.
+  void Invalidate();
+  // Grabs the pointer for the window; false when detached or closed.
+  bool Capture();
+  // Releases the grab; nothing when detached or closed.
+  void ReleaseCapture();
+  // Ends `drag`'s open gesture on focus loss and on removal; once per drag.
+  // The drag must outlive the view or its content.
+  void Track(ParamDrag* drag);
+  // The native window; empty while detached.
+  std::shared_ptr<editorkit::Window> Window() const;
+
+ private:
+  view* view_;
+};
+
+}  // namespace pelmor::editorkit

@@ -1,0 +1,83 @@
+// The editor view of the kit: the window, the timer, the frame buffer and
+// the generation counter that every step checks after calling out (into the
+// content, the host or the window), because any such call may remove or
+// re-attach the view underneath it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/plugin/editor.h"
+#include "ui/editorkit/editorkit.h"
+
+namespace pelmor::editorkit {
+
+class view : public plugin::EditorView, public plugin::ScalableEditor, public plugin::EditorInput {
+ public:
+  view(const plugin::EditorContext& ctx, std::unique_ptr<Content> content, Options opts);
+  ~view() override;
+  view(const view&) = delete;
+  view& operator=(const view&) = delete;
+
+  // EditorView.
+  core::Error Attach(plugin::EditorPlatform platform, uintptr_t parent) override;
+  EditorSize InitialSize() override { return target_; }
+  void Remove() override;
+  core::Error Resize(EditorSize size) override;
+  bool SupportsPlatform(plugin::EditorPlatform platform) override;
+  // ScalableEditor.
+  core::Error SetScaleFactor(float factor) override;
+  // EditorInput.
+  void OnFocus(bool focused) override;
+  bool OnKey(EditorKey key, bool down) override;
+  bool OnWheel(float distance) override;
+
+  // Kit services.
+  void invalidate() { dirty_ = true; }
+  bool capture();
+  void releaseCapture();
+  void track(ParamDrag* drag);
+  std::shared_ptr<native::Window> window() const { return win_; }
+
+ protected:
+  const Options& options() const { return opts_; }
+
+ private:
+  core::Error startTimer(uint64_t gen);
+  // The native window's event handler.
+  bool handle(native::Window& window, const Event& event);
+  // The timer callback: pump, tick the content, flush.
+  void tick();
+  // Paints a dirty content into the frame buffer and presents it.
+  void flush();
+  void endTracked();
+  bool deliver(const Event& event) { return content_->Event(kit_, event); }
+
+  plugin::EditorContext ctx_;
+  std::unique_ptr<Content> content_;
+  Options opts_;
+  Kit kit_{this};
+  std::shared_ptr<native::Window> win_;
+  plugin::TimerStop stop_;
+  uint64_t gen_ = 0;
+  bool dirty_ = false;
+  double scale_ = 1;
+  EditorSize size_;
+  EditorSize target_;
+  Frame frame_;
+  bool painting_ = false;    // inside content.Paint
+  bool dropFrame_ = false;   // removed while painting: drop the buffer after Paint
+  std::vector<ParamDrag*> tracked_;
+  int32_t pointerX_ = 0;  // window pixels
+  int32_t pointerY_ = 0;
+};
+
+// A view the host may resize: sizes pass through Options.Constrain.
+class resizableView final : public view, public plugin::ResizableEditor {
+ public:
+  using view::view;
+  EditorSize ConstrainSize(EditorSize size) override;
+};
+
+}  // namespace pelmor::editorkit

@@ -1,0 +1,291 @@
+#include "support/xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+namespace pelmor::testing {
+namespace {
+
+bool onPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string all(path);
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    std::string file = all.substr(start, end - start) + "/" + name;
+    if (access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool XvfbInstalled() {
+  static const bool found = onPath("Xvfb");
+  return found;
+}
+
+std::unique_ptr<XvfbServer> XvfbServer::Start(const std::string& screen, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return std::unique_ptr<XvfbServer>();
+  };
+  if (!XvfbInstalled()) return fail("Xvfb is not installed");
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return fail("pipe failed");
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) return fail("fork failed");
+  if (pid == 0) {
+    // The server ends with the test binary, however it ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    dup2(fds[1], 3);  // without O_CLOEXEC
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+                          nullptr};
+    execvp("Xvfb", const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;  // against a server that never reports
+    char c;
+    const ssize_t n = read(fds[0], &c, 1);
+    if (n <= 0 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return fail("Xvfb did not report a display");
+  }
+  return std::unique_ptr<XvfbServer>(new XvfbServer(pid, ":" + number));
+}
+
+XvfbServer::~XvfbServer() { Kill(); }
+
+void XvfbServer::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = 0;
+}
+
+XvfbServer* SharedXvfb(const std::string& screen) {
+  static std::map<std::string, std::unique_ptr<XvfbServer>> servers;
+  auto it = servers.find(screen);
+  if (it == servers.end()) it = servers.emplace(screen, XvfbServer::Start(screen)).first;
+  return it->second.get();
+}
+
+DisplayScope::DisplayScope(const std::string& display) {
+  if (const char* old = std::getenv("DISPLAY")) {
+    had_ = true;
+    old_ = old;
+  }
+  if (display.empty()) {
+    unsetenv("DISPLAY");
+  } else {
+    setenv("DISPLAY", display.c_str(), 1);
+  }
+}
+
+DisplayScope::~DisplayScope() {
+  if (had_) {
+    setenv("DISPLAY", old_.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
+std::unique_ptr<XClient> XClient::Connect(const std::string& display) {
+  int screenNum = 0;
+  xcb_connection_t* conn = xcb_connect(display.c_str(), &screenNum);
+  if (xcb_connection_has_error(conn)) {
+    xcb_disconnect(conn);
+    return nullptr;
+  }
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+  for (int i = 0; i < screenNum; ++i) xcb_screen_next(&it);
+  return std::unique_ptr<XClient>(new XClient(conn, it.data));
+}
+
+XClient::~XClient() { xcb_disconnect(conn_); }
+
+xcb_window_t XClient::CreateWindow(int width, int height, uint8_t depth, uint32_t events, xcb_window_t parent) {
+  if (parent == 0) parent = screen_->root;
+  const xcb_window_t id = xcb_generate_id(conn_);
+  if (depth == 0 || depth == screen_->root_depth) {
+    const uint32_t values[] = {screen_->black_pixel, events};
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, id, parent, 0, 0, uint16_t(width), uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+  } else {
+    xcb_visualid_t visual = 0;
+    for (auto di = xcb_screen_allowed_depths_iterator(screen_); di.rem && visual == 0; xcb_depth_next(&di)) {
+      if (di.data->depth != depth) continue;
+      for (auto vi = xcb_depth_visuals_iterator(di.data); vi.rem; xcb_visualtype_next(&vi)) {
+        if (vi.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+          visual = vi.data->visual_id;
+          break;
+        }
+      }
+    }
+    if (visual == 0) throw std::runtime_error("no TrueColor visual of depth " + std::to_string(depth));
+    const xcb_colormap_t cmap = xcb_generate_id(conn_);
+    xcb_create_colormap(conn_, XCB_COLORMAP_ALLOC_NONE, cmap, screen_->root, visual);
+    const uint32_t values[] = {0, 0, events, cmap};
+    xcb_create_window(conn_, depth, id, parent, 0, 0, uint16_t(width), uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+  }
+  xcb_map_window(conn_, id);
+  Sync();
+  return id;
+}
+
+xcb_window_t XClient::CreateInputOnly(int width, int height) {
+  const xcb_window_t id = xcb_generate_id(conn_);
+  xcb_create_window(conn_, 0, id, screen_->root, 0, 0, uint16_t(width), uint16_t(height), 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  Sync();
+  return id;
+}
+
+void XClient::Destroy(xcb_window_t window) {
+  xcb_destroy_window(conn_, window);
+  Sync();
+}
+
+void XClient::Resize(xcb_window_t window, int width, int height) {
+  const uint32_t values[] = {uint32_t(width), uint32_t(height)};
+  xcb_configure_window(conn_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  Sync();
+}
+
+void XClient::Sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+
+std::vector<uint8_t> XClient::GetImage(xcb_window_t window, int width, int height) {
+  auto cookie = xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height),
+                              0xFFFFFFFF);
+  xcb_get_image_reply_t* r = xcb_get_image_reply(conn_, cookie, nullptr);
+  if (r == nullptr) return {};
+  const uint8_t* data = xcb_get_image_data(r);
+  std::vector<uint8_t> out(data, data + xcb_get_image_data_length(r));
+  free(r);
+  return out;
+}
+
+uint8_t XClient::Depth(xcb_window_t window) {
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr);
+  if (g == nullptr) return 0;
+  const uint8_t d = g->depth;
+  free(g);
+  return d;
+}
+
+void XClient::sendEvent(xcb_window_t window, const void* event, size_t size, uint32_t mask) {
+  char buf[32] = {};
+  std::memcpy(buf, event, size);
+  xcb_send_event(conn_, 0, window, mask, buf);
+  Sync();
+}
+
+void XClient::SendFocus(xcb_window_t window, bool in, uint8_t mode, uint8_t detail) {
+  xcb_focus_in_event_t ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.response_type = in ? XCB_FOCUS_IN : XCB_FOCUS_OUT;
+  ev.detail = detail;
+  ev.event = window;
+  ev.mode = mode;
+  SendEvent(window, ev, XCB_EVENT_MASK_FOCUS_CHANGE);
+}
+
+void XClient::SendButton(xcb_window_t window, bool press, uint8_t button, int x, int y, uint16_t state) {
+  xcb_button_press_event_t ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.response_type = press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
+  ev.detail = button;
+  ev.root = screen_->root;
+  ev.event = window;
+  ev.event_x = int16_t(x);
+  ev.event_y = int16_t(y);
+  ev.state = state;
+  ev.same_screen = 1;
+  SendEvent(window, ev, press ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE);
+}
+
+void XClient::SendExpose(xcb_window_t window, uint16_t count) {
+  xcb_expose_event_t ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.response_type = XCB_EXPOSE;
+  ev.window = window;
+  ev.width = 1;
+  ev.height = 1;
+  ev.count = count;
+  SendEvent(window, ev, XCB_EVENT_MASK_EXPOSURE);
+}
+
+void XClient::SendClientMessage(xcb_window_t window, xcb_atom_t type, const uint32_t (&data)[5]) {
+  xcb_client_message_event_t ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = window;
+  ev.type = type;
+  std::memcpy(ev.data.data32, data, sizeof data);
+  SendEvent(window, ev, XCB_EVENT_MASK_NO_EVENT);
+}
+
+xcb_atom_t XClient::Atom(const std::string& name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, uint16_t(name.size()), name.c_str()), nullptr);
+  if (r == nullptr) return 0;
+  const xcb_atom_t a = r->atom;
+  free(r);
+  return a;
+}
+
+std::vector<xcb_window_t> XClient::Children(xcb_window_t window) {
+  xcb_query_tree_reply_t* r = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr);
+  if (r == nullptr) return {};
+  const xcb_window_t* c = xcb_query_tree_children(r);
+  std::vector<xcb_window_t> out(c, c + xcb_query_tree_children_length(r));
+  free(r);
+  return out;
+}
+
+xcb_generic_event_t* XClient::nextEvent(int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    xcb_flush(conn_);
+    if (xcb_generic_event_t* ev = xcb_poll_for_event(conn_)) return ev;
+    if (xcb_connection_has_error(conn_)) return nullptr;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return nullptr;
+    pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
+    poll(&p, 1, int(left.count()));
+  }
+}
+
+}  // namespace pelmor::testing
