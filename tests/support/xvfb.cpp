@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <xcb/xtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,7 +86,7 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(const std::string& screen, std::st
 XvfbServer::~XvfbServer() { Kill(); }
 
 void XvfbServer::Kill() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0 || getpid() != starter_) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = 0;
@@ -257,6 +258,38 @@ void XClient::SendClientMessage(xcb_window_t window, xcb_atom_t type, const uint
   SendEvent(window, ev, XCB_EVENT_MASK_NO_EVENT);
 }
 
+void XClient::FakeKey(uint8_t keycode, bool press) {
+  xcb_test_fake_input(conn_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  Sync();
+}
+
+void XClient::FakeButton(uint8_t button, bool press) {
+  xcb_test_fake_input(conn_, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                      0);
+  Sync();
+}
+
+void XClient::FakeMotion(int rootX, int rootY) {
+  xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root, int16_t(rootX), int16_t(rootY), 0);
+  Sync();
+}
+
+uint8_t XClient::Keycode(uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(conn_);
+  const uint8_t first = setup->min_keycode;
+  const int count = setup->max_keycode - first + 1;
+  xcb_get_keyboard_mapping_reply_t* r =
+      xcb_get_keyboard_mapping_reply(conn_, xcb_get_keyboard_mapping(conn_, first, uint8_t(count)), nullptr);
+  if (r == nullptr) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+  uint8_t code = 0;
+  for (int i = 0; i < count && code == 0; ++i) {
+    if (syms[i * r->keysyms_per_keycode] == keysym) code = uint8_t(first + i);
+  }
+  free(r);
+  return code;
+}
+
 xcb_atom_t XClient::Atom(const std::string& name) {
   xcb_intern_atom_reply_t* r =
       xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, uint16_t(name.size()), name.c_str()), nullptr);
@@ -272,6 +305,13 @@ std::vector<xcb_window_t> XClient::Children(xcb_window_t window) {
   const xcb_window_t* c = xcb_query_tree_children(r);
   std::vector<xcb_window_t> out(c, c + xcb_query_tree_children_length(r));
   free(r);
+  return out;
+}
+
+std::vector<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> XClient::Arrived() {
+  Sync();
+  std::vector<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> out;
+  while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(conn_)) out.emplace_back(ev, free);
   return out;
 }
 

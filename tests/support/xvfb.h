@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,9 @@ class XvfbServer {
   void Kill();
 
  private:
-  XvfbServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+  XvfbServer(pid_t pid, std::string display) : pid_(pid), starter_(getpid()), display_(std::move(display)) {}
   pid_t pid_;
+  pid_t starter_;  // a forked child of the test leaves the server alone
   std::string display_;
 };
 
@@ -99,9 +101,20 @@ class XClient {
   void SendExpose(xcb_window_t window, uint16_t count);
   void SendClientMessage(xcb_window_t window, xcb_atom_t type, const uint32_t (&data)[5]);
 
+  // Real input through XTEST, as if from the keyboard and mouse.
+  void FakeKey(uint8_t keycode, bool press);
+  void FakeButton(uint8_t button, bool press);
+  void FakeMotion(int rootX, int rootY);
+  // The first key code whose first keysym is `keysym`; 0 if none.
+  uint8_t Keycode(uint32_t keysym);
+
   xcb_atom_t Atom(const std::string& name);
   // Children of a window, bottom to top.
   std::vector<xcb_window_t> Children(xcb_window_t window);
+
+  // Every event that has arrived up to now (after a Sync: everything the
+  // server sent before it), without waiting.
+  std::vector<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> Arrived();
 
   // Waits (with a generous bound against hangs) for an event that `want`
   // accepts; the others are dropped. Null on timeout.

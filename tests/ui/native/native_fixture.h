@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "ui/native/window.h"
 
 namespace pelmor::native {
+
+inline std::ostream& operator<<(std::ostream& os, EventKind k) { return os << int(k); }
 
 struct EventLog {
   std::vector<Event> events;

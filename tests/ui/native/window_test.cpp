@@ -308,6 +308,30 @@ TEST_F(NativeWindow, ButtonsAndWheelStepsBecomeTheirEvents) {
   }
 }
 
+TEST_F(NativeWindow, RealPointerInputArrivesInWindowPixels) {
+  host->FakeMotion(900, 650);  // outside the editor
+  auto w = open(200, 150);
+  ASSERT_TRUE(w);
+  pump(*w);
+  log.events.clear();
+  host->FakeMotion(30, 40);
+  host->FakeButton(1, true);
+  host->FakeButton(1, false);
+  host->FakeButton(5, true);
+  host->FakeButton(5, false);
+  host->FakeMotion(900, 650);
+  pump(*w);
+  const std::vector<EventKind> want{EventEnter, EventMotion, EventButtonDown, EventButtonUp, EventWheel, EventLeave};
+  ASSERT_EQ(log.kinds(), want);
+  for (size_t i = 0; i + 1 < want.size(); ++i) {
+    EXPECT_EQ(log.events[i].X, 30) << i;
+    EXPECT_EQ(log.events[i].Y, 40) << i;
+  }
+  EXPECT_EQ(log.events[2].Buttons, 0) << "the state before the press";
+  EXPECT_EQ(log.events[3].Buttons, 1 << ButtonLeft) << "the state before the release";
+  EXPECT_EQ(log.events[4].WheelY, -1);
+}
+
 TEST_F(NativeWindow, MotionAndCrossingCarryPositionButtonsAndModifiers) {
   auto w = open(100, 100);
   ASSERT_TRUE(w);

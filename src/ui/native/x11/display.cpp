@@ -52,8 +52,8 @@ core::Result<pixfmt::Visual> findVisual(const xcb_setup_t* setup, xcb_screen_t* 
 
 }  // namespace
 
-core::Result<xcb_connection_t*> connectX11() {
-  xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+core::Result<xcb_connection_t*> connectX11(int* screen) {
+  xcb_connection_t* conn = xcb_connect(nullptr, screen);
   if (const int code = xcb_connection_has_error(conn)) {
     xcb_disconnect(conn);
     const char* name = std::getenv("DISPLAY");
@@ -109,19 +109,30 @@ void x11Display::disconnect() {
 }
 
 void x11Display::connectionLost() {
+  // Handlers may close windows or drop them: hold every public window.
+  std::vector<std::shared_ptr<Window>> held;
   std::vector<x11Window*> all;
-  for (auto& [id, xw] : windows) all.push_back(xw);
+  for (auto& [id, xw] : windows) {
+    held.push_back(xw->w->shared_from_this());
+    all.push_back(xw);
+  }
   windows.clear();
   keys.reset();
-  x11Window* embedded = nullptr;
+  for (x11Window* xw : all) xw->dead = true;
+  // A pending paste ends unanswered, then the embedded window hears of the loss.
   for (x11Window* xw : all) {
-    xw->dead = true;
-    if (!xw->popup) embedded = xw;
+    if (xw->pasteRequestor == 0) continue;
+    xw->pasteRequestor = 0;
+    xw->pasteTarget = 0;
+    Event ev;
+    ev.Kind = EventClipboardText;
+    xw->emit(ev);
   }
-  if (embedded != nullptr) {
+  for (x11Window* xw : all) {
+    if (xw->popup) continue;
     Event ev;
     ev.Kind = EventClose;
-    embedded->emit(ev);
+    xw->emit(ev);
   }
 }
 

@@ -38,8 +38,9 @@ inline int64_t rowsPerRequest(int64_t maxPayloadBytes, int64_t stride) {
 }
 
 // A connection to the display named by DISPLAY (authority from XAUTHORITY or
-// ~/.Xauthority); failures carry ErrConnection.
-core::Result<xcb_connection_t*> connectX11();
+// ~/.Xauthority); failures carry ErrConnection. `screen` receives the
+// display's default screen number.
+core::Result<xcb_connection_t*> connectX11(int* screen = nullptr);
 
 class x11Display {
  public:

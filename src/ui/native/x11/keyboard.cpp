@@ -150,7 +150,10 @@ char32_t keysymRune(uint32_t s) {
 
 void x11Display::keyEvent(x11Window& xw, const xcb_key_press_event_t& k, bool press) {
   const x11KeyID id{press, k.detail, k.time};
-  auto echo = std::find(keys.echoes.begin(), keys.echoes.end(), id);
+  // Copies of forwarded events come back sent by a client; real key events
+  // with the same code and time (fast synthetic typing) are never echoes.
+  const bool synthetic = (k.response_type & 0x80) != 0;
+  auto echo = synthetic ? std::find(keys.echoes.begin(), keys.echoes.end(), id) : keys.echoes.end();
   if (echo != keys.echoes.end()) {
     keys.echoes.erase(echo);
     return;
