@@ -5,6 +5,7 @@
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,16 +97,14 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-ToolRun RunTool(const std::vector<std::string>& args) {
-  ToolRun run;
-  ScratchDir io;
-  const std::string outPath = io / "stdout";
-  const std::string errPath = io / "stderr";
+ToolRun RunTool(const std::vector<std::string>& args) { return RunningTool(args).Wait(); }
+
+RunningTool::RunningTool(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, (io_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (io_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> all = {kToolPath};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -116,13 +115,38 @@ ToolRun RunTool(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     ADD_FAILURE() << "cannot start " << kToolPath;
-    return run;
+    return;
   }
+  pid_ = pid;
+}
+
+RunningTool::~RunningTool() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+ToolRun RunningTool::Wait(int timeoutMs) {
+  ToolRun run;
+  if (pid_ <= 0) return run;
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (timeoutMs < 0) {
+    waitpid(pid_, &status, 0);
+  } else {
+    for (int waited = 0;; waited += 10) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+      if (waited >= timeoutMs) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(10000);
+    }
+  }
+  pid_ = -1;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = ReadText(outPath);
-  run.err = ReadText(errPath);
+  run.out = ReadText(io_ / "stdout");
+  run.err = ReadText(io_ / "stderr");
   return run;
 }
 

@@ -50,8 +50,26 @@ struct ToolRun {
 // Runs the built auralind with `args` (standard input empty).
 ToolRun RunTool(const std::vector<std::string>& args);
 
+// The built auralind started in the background; killed at destruction if it
+// still runs.
+class RunningTool {
+ public:
+  explicit RunningTool(const std::vector<std::string>& args);
+  ~RunningTool();
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+  bool Started() const { return pid_ > 0; }
+  // Waits for the exit (at most `timeoutMs`, then kills it: exit code 128 + 9).
+  ToolRun Wait(int timeoutMs = -1);
+
+ private:
+  ScratchDir io_;
+  int pid_ = -1;
+};
+
 inline constexpr const char* kToolPath = PELMOR_AURALIND_TOOL;
 inline constexpr const char* kFakeBundle = PELMOR_FAKE_BUNDLE;
 inline constexpr const char* kAuralindBundle = PELMOR_AURALIND_BUNDLE;
+inline constexpr const char* kKitEditorBundle = PELMOR_KIT_EDITOR_BUNDLE;  // a test plug-in with an editor
 
 }  // namespace pelmor::tools_test

@@ -6,6 +6,7 @@
 
 #include "core/format.h"
 #include "tools/audio/audio_file.h"
+#include "tools/cli/editor.h"
 #include "tools/cli/info.h"
 #include "tools/cli/options.h"
 #include "tools/cli/render.h"
@@ -140,6 +141,13 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
     }
     case Command::Demo:
       return RunDemo(o, env, out, err);
+    case Command::Editor: {
+      core::Result<Loaded> l = LoadModule(o.plugin, env);
+      if (!l) return l.Err();
+      core::Result<std::unique_ptr<host::Plugin>> p = host::Plugin::Create(l->module, l->cls);
+      if (!p) return p.Err();
+      return ShowEditor(**p, EditorJob{o.settings, o.program, o.scale, o.screenshot, o.ticks}, out);
+    }
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "tools/cli/options.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "core/format.h"
 #include "core/text.h"
@@ -17,6 +18,7 @@ constexpr std::string_view kUsage =
     "  info            show the plug-in's vendor, class, parameters, programs and buses\n"
     "  demo            render a generated test piece with the default settings and with\n"
     "                  the program \"Tavrin's Space\" into out/\n"
+    "  editor          open the plug-in's editor in a window (needs an X display)\n"
     "  help            show this text\n"
     "\n"
     "render options:\n"
@@ -28,6 +30,11 @@ constexpr std::string_view kUsage =
     "  --automation FILE   change parameters while rendering; lines of\n"
     "                      TIME NAME=TEXT or TIME, NAME, TEXT (TIME in s, ms or smp)\n"
     "  --block N           host block size in samples (default 512)\n"
+    "editor options:\n"
+    "  --set NAME=TEXT, --program NAME   as for render, applied before the editor opens\n"
+    "  --scale S           content scale factor, e.g. 2 on a high-resolution screen\n"
+    "  --screenshot FILE   save the window as a PNG after a few timer ticks and exit\n"
+    "  --ticks N           timer ticks before the screenshot (default 3)\n"
     "demo options:\n"
     "  --out DIR           where the demo files go (default out)\n"
     "all commands:\n"
@@ -36,13 +43,15 @@ constexpr std::string_view kUsage =
 // Options that take a value, and which commands accept them.
 struct OptionDef {
   std::string_view name;
-  bool render, info, demo;
+  bool render, info, demo, editor;
 };
 constexpr OptionDef kOptions[] = {
-    {"--set", true, false, false},        {"--program", true, false, false},
-    {"--load-state", true, false, false}, {"--save-state", true, false, false},
-    {"--automation", true, false, false}, {"--block", true, false, true},
-    {"--out", false, false, true},        {"--plugin", true, true, true},
+    {"--set", true, false, false, true},         {"--program", true, false, false, true},
+    {"--load-state", true, false, false, false}, {"--save-state", true, false, false, false},
+    {"--automation", true, false, false, false}, {"--block", true, false, true, false},
+    {"--out", false, false, true, false},        {"--plugin", true, true, true, true},
+    {"--scale", false, false, false, true},      {"--screenshot", false, false, false, true},
+    {"--ticks", false, false, false, true},
 };
 
 core::Error Usage(std::string_view fmt, const auto&... args) { return tools::Fail(ErrUsage, fmt, args...); }
@@ -52,12 +61,14 @@ std::string_view CommandName(Command c) {
     case Command::Render: return "render";
     case Command::Info: return "info";
     case Command::Demo: return "demo";
+    case Command::Editor: return "editor";
     default: return "help";
   }
 }
 
 bool Accepts(const OptionDef& o, Command c) {
-  return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo);
+  return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo) ||
+         (c == Command::Editor && o.editor);
 }
 
 core::Result<int> ParseBlock(std::string_view text) {
@@ -67,6 +78,28 @@ core::Result<int> ParseBlock(std::string_view text) {
     return Usage("--block: %q is not a block size from 1 to %d samples", text, kMaxBlockSize);
   }
   return n;
+}
+
+core::Result<double> ParseScale(std::string_view text) {
+  double s = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s);
+  if (ec != std::errc() || end != text.data() + text.size() || !(s > 0) || !std::isfinite(s)) {
+    return Usage("--scale: %q is not a positive scale factor", text);
+  }
+  return s;
+}
+
+core::Result<int> ParseTicks(std::string_view text) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < 0 || n > kMaxTicks) {
+    return Usage("--ticks: %q is not a number of ticks from 0 to %d", text, kMaxTicks);
+  }
+  return n;
+}
+
+bool EndsWithPNG(std::string_view path) {
+  return path.size() > 4 && core::AsciiLower(path.substr(path.size() - 4)) == ".png";
 }
 
 }  // namespace
@@ -99,12 +132,15 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
     o.command = Command::Info;
   } else if (cmd == "demo") {
     o.command = Command::Demo;
+  } else if (cmd == "editor") {
+    o.command = Command::Editor;
   } else {
     return Usage("unknown command %q; run 'auralind help'", cmd);
   }
 
   std::vector<std::string> positional;
   bool onlyPositional = false;
+  bool ticksGiven = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (onlyPositional || a.size() < 2 || a[0] != '-') {
@@ -149,7 +185,24 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
       o.blockSize = *n;
       continue;
     }
+    if (name == "--scale") {
+      core::Result<double> f = ParseScale(value);
+      if (!f) return f.Err();
+      o.scale = *f;
+      continue;
+    }
+    if (name == "--ticks") {
+      core::Result<int> n = ParseTicks(value);
+      if (!n) return n.Err();
+      o.ticks = *n;
+      ticksGiven = true;
+      continue;
+    }
     if (value.empty()) return Usage("%s needs a value", name);
+    if (name == "--screenshot") {
+      if (!EndsWithPNG(value)) return Usage("--screenshot: %q is not a .png file", value);
+      o.screenshot = value;
+    }
     if (name == "--program") o.program = value;
     if (name == "--load-state") o.loadState = value;
     if (name == "--save-state") o.saveState = value;
@@ -158,6 +211,7 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
     if (name == "--plugin") o.plugin = value;
   }
 
+  if (ticksGiven && o.screenshot.empty()) return Usage("--ticks needs --screenshot");
   const size_t want = o.command == Command::Render ? 2 : 0;
   if (positional.size() < want) return Usage("render needs an input and an output file: auralind render IN OUT");
   if (positional.size() > want) return Usage("%s: unexpected argument %q", CommandName(o.command), positional[want]);

@@ -14,7 +14,7 @@ namespace pelmor::cli {
 // Usage errors: the command line itself is wrong (exit status 2).
 inline constexpr core::ErrorKind ErrUsage{"cli: usage"};
 
-enum class Command { Help, Version, Render, Info, Demo };
+enum class Command { Help, Version, Render, Info, Demo, Editor };
 
 // One --set: a parameter (name or id) and its value as display text.
 struct Setting {
@@ -34,7 +34,12 @@ struct Options {
   std::string automation;
   int blockSize = 512;
   std::string outDir = "out";
+  double scale = 0;        // editor content scale; 0: the editor's own
+  std::string screenshot;  // editor: PNG to write instead of showing the window
+  int ticks = 3;           // editor: timer ticks before the screenshot
 };
+
+inline constexpr int kMaxTicks = 100000;
 
 inline constexpr int kMaxBlockSize = 65536;
 

@@ -9,6 +9,7 @@
 #include "tools/common/fail.h"
 #include "tools/common/text.h"
 #include "vst3/memory_stream.h"
+#include "vst3/view.h"
 
 namespace pelmor::host {
 namespace {
@@ -126,6 +127,10 @@ Plugin::~Plugin() {
     if (componentInitialized_) component_->vtbl->terminate(component_);
     vst3::Release(component_);
   }
+}
+
+vst3::IPlugView* Plugin::CreateView() const {
+  return controller_->vtbl->createView(controller_, vst3::kEditorViewType);
 }
 
 void Plugin::ReadParameters() {

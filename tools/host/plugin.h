@@ -105,6 +105,10 @@ class Plugin {
   // Stops processing and deactivates; safe to call when not started.
   void Stop();
 
+  // The controller's editor view ("editor") with one reference, or null when
+  // the plug-in has none.
+  vst3::IPlugView* CreateView() const;
+
  private:
   Plugin() = default;
   void ReadParameters();

@@ -16,6 +16,7 @@
 #include "core/result.h"
 #include "framework/param/parameter.h"
 #include "panel/panelskin/image.h"
+#include "ui/editorkit/editorkit.h"
 
 namespace pelmor::panelkit {
 
@@ -136,11 +137,24 @@ class Skin {
   virtual bool Tick() = 0;
 };
 
+class Window;
+
+// A hook that sees events before the widgets.
+class Input {
+ public:
+  virtual ~Input() = default;
+  // The panel is being detached.
+  virtual void Cancel() = 0;
+  // True when the event was used.
+  virtual bool Event(Window& window, const editorkit::Event& event) = 0;
+};
+
 struct Layout {
   std::string Title;
   int Width = 0, Height = 0;
   std::vector<std::shared_ptr<const Control>> Controls;  // widget, hit-test and focus order
   std::shared_ptr<panelkit::Skin> Skin;
+  std::shared_ptr<panelkit::Input> Input;
   std::function<void()> OnAttach;
   // A left press that hits no enabled widget; the answer is the event's.
   std::function<bool(double x, double y)> BackgroundPress;

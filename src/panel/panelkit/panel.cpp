@@ -33,7 +33,7 @@ core::Result<std::unique_ptr<Panel>> Panel::New(std::shared_ptr<const Params> pa
   std::unique_ptr<Panel> p(new Panel);
   p->layout_ = layout;
   p->params_ = std::move(params);
-  p->drag_.params = p->params_.get();
+  p->drag_.Params = p->params_;
   for (const std::shared_ptr<const Control>& control : layout.Controls) {
     core::Result<base> b = newBase(*control, source, layout.Title);
     if (!b) return b.Err();
@@ -52,6 +52,7 @@ void Panel::Attach(Window* window) {
 }
 
 void Panel::Detach() {
+  if (layout_.Input) layout_.Input->Cancel();
   entry.reset();
   release();
   closeList();

@@ -50,6 +50,9 @@ class Panel {
   // Once per editor tick: asks for a repaint when the skin animates or
   // when what would be shown differs from what was painted.
   void Tick();
+  // Every event of the editor window, positions in logical units; true
+  // when used.
+  bool Event(const editorkit::Event& event);
 
   // Toolkit internals, used by the widgets and the input handling.
 

@@ -2,7 +2,6 @@
 // the looks and the glyph machinery are reused.
 #include <gtest/gtest.h>
 
-
 #include "panel/panelkit/fakes.h"
 #include "panel/panelskin/brush.h"
 #include "panel/fontstore/fonts.h"

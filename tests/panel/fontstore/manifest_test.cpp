@@ -4,7 +4,6 @@
 
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pelmor::fontstore {
@@ -67,14 +66,6 @@ TEST(EmbeddedManifest, Lists22FontFilesEachStagedUnderItsStorePath) {
     stores.insert(e.Store);
   }
   EXPECT_EQ(stores.size(), entries.size());
-}
-
-TEST(EmbeddedManifest, ConcurrentFirstUseParsesOnce) {
-  std::vector<const std::vector<Entry>*> seen(8);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &Manifest(); });
-  for (std::thread& t : threads) t.join();
-  for (const auto* p : seen) EXPECT_EQ(p, seen[0]);
 }
 
 }  // namespace

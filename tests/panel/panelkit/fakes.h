@@ -23,7 +23,7 @@ namespace pelmor::panelkit::testing {
 inline constexpr core::ErrorKind ErrRefused{"host: refused"};
 
 // Values by ID; every call is logged as "begin 3", "perform 3 0.5", "end 3".
-class FakeParams final : public Params {
+class FakeParams final : public editorkit::Params {
  public:
   mutable std::map<uint32_t, double> values;
   mutable std::vector<std::string> log;

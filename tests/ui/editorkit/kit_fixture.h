@@ -120,7 +120,7 @@ class KitTest : public ::testing::Test {
   }
   // The view's child windows in the parent.
   std::vector<xcb_window_t> children() const { return host->Children(parent); }
-  // The first pixel's bytes as the server stores them, for a child at (x, y).
+  // The bytes of pixel (x, y) of `window` as the server stores them.
   uint32_t pixelAt(xcb_window_t window, int x, int y);
 
   testing::XvfbServer* server = nullptr;

@@ -234,6 +234,7 @@ TEST_F(EditorKit, FocusLossEndsTheOpenGestureAndTheGrabBeforeTheContentHearsOfIt
   Input(*v).OnFocus(false);
   EXPECT_EQ(log, (Log{"EndEdit 1", "Event 11"})) << "one EndEdit, then the content";
   EXPECT_FALSE(drag.Active());
+  ASSERT_TRUE(full->kit->Window()->Alive());  // a round trip: the server has seen the ungrab
   EXPECT_TRUE(grab()) << "the grab is released";
   Input(*v).OnFocus(true);
   EXPECT_EQ(log.back(), "Event 10");

@@ -69,7 +69,10 @@ class HostedEditor : public ::testing::Test {
     ASSERT_EQ(attach(), kResultTrue);
   }
   std::vector<xcb_window_t> children() { return host->Children(parent); }
+  // A pixel once the editor's drawing is on the server: the tick's event
+  // pump is a round trip on the editor's connection.
   uint32_t pixel(xcb_window_t w, int x, int y) {
+    frame.Fire();
     host->Sync();
     const std::vector<uint8_t> px = host->GetImage(w, x + 1, y + 1);
     if (px.size() < size_t(4 * (x + 1) * (y + 1))) return 0xDEADBEEF;

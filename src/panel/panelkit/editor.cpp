@@ -1,0 +1,104 @@
+#include "panel/panelkit/editor.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "ui/editorkit/editorkit.h"
+
+namespace pelmor::panelkit {
+namespace {
+
+// The adapter between a panel and the editor kit: the kit's content and
+// the panel's window service.
+class editor final : public editorkit::Content,
+                     public editorkit::Attacher,
+                     public editorkit::Ticker,
+                     public panelkit::Window {
+ public:
+  explicit editor(std::unique_ptr<Panel> panel) : panel_(std::move(panel)) {}
+
+  plugin::EditorSize LogicalSize() override {
+    return plugin::EditorSize{panel_->layout().Width, panel_->layout().Height};
+  }
+
+  void Attached(editorkit::Kit& kit) override {
+    kit_ = &kit;
+    nativeKeys_ = false;
+    kit.Track(&panel_->drag());
+    panel_->Attach(this);
+  }
+
+  void Detached(editorkit::Kit&) override { panel_->Detach(); }
+
+  void Paint(editorkit::Frame& frame) override {
+    editorkit::Image& rgba = frame.RGBA;
+    if (rgba.Width <= 0 || rgba.Height <= 0 ||
+        rgba.Pix.size() < size_t(rgba.Stride()) * size_t(rgba.Height)) {
+      return;
+    }
+    const panelskin::Image image =
+        panelskin::Image::Wrap(rgba.Pix.data(), rgba.Stride(), panelskin::Rect{0, 0, rgba.Width, rgba.Height});
+    panel_->Paint(image, std::min(frame.ScaleX, frame.ScaleY));
+  }
+
+  void Tick(editorkit::Kit&) override { panel_->Tick(); }
+
+  bool Event(editorkit::Kit&, const editorkit::Event& event) override {
+    if (event.Kind == editorkit::EventKeyDown) nativeKeys_ = true;
+    if (event.Kind == editorkit::EventFocusOut) nativeKeys_ = false;
+    const bool used = panel_->Event(event);
+    if (event.Kind == editorkit::EventKeyEquivalent && used) nativeKeys_ = true;
+    return used;
+  }
+
+  // The panel's window service.
+
+  void Invalidate() override {
+    if (kit_ != nullptr) kit_->Invalidate();
+  }
+  bool Capture() override { return window() != nullptr && kit_->Capture(); }
+  void ReleaseCapture() override {
+    if (window() != nullptr) kit_->ReleaseCapture();
+  }
+  void Focus() override {
+    if (std::shared_ptr<editorkit::Window> w = window()) w->Focus();
+  }
+  void RequestClipboardText() override {
+    if (std::shared_ptr<editorkit::Window> w = window()) w->RequestClipboardText();
+  }
+  void SetClipboardText(std::string_view text) override {
+    std::shared_ptr<editorkit::Window> w = window();
+    const core::Error err = w != nullptr ? w->SetClipboardText(text) : core::Error(native::ErrClosed);
+    if (err) core::Logf("panelkit: copy: %v", err);
+  }
+  // The pop-up list window arrives with the input handling.
+  bool OpenList(double, double, double, double) override { return false; }
+  void InvalidateList() override {}
+  void CloseList() override {}
+
+ private:
+  // The open native window, or null.
+  std::shared_ptr<editorkit::Window> window() const {
+    if (kit_ == nullptr) return nullptr;
+    std::shared_ptr<editorkit::Window> w = kit_->Window();
+    return w != nullptr && !w->Closed() ? w : nullptr;
+  }
+
+  std::unique_ptr<Panel> panel_;
+  editorkit::Kit* kit_ = nullptr;
+  bool nativeKeys_ = false;  // key events arrive from the native window itself
+};
+
+}  // namespace
+
+std::unique_ptr<plugin::EditorView> NewView(const plugin::EditorContext& ctx, std::unique_ptr<Panel> panel) {
+  if (panel == nullptr) return nullptr;
+  editorkit::Options options;
+  options.Title = panel->layout().Title;
+  options.Input = editorkit::InputKeyboard | editorkit::InputFocus;
+  options.Scalable = true;
+  options.BackingResolution = true;
+  return editorkit::New(ctx, std::make_unique<editor>(std::move(panel)), std::move(options));
+}
+
+}  // namespace pelmor::panelkit

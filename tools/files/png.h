@@ -1,0 +1,15 @@
+// PNG pictures, written atomically like every other output.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/error.h"
+
+namespace pelmor::files {
+
+// Writes `rgba` (R, G, B, A rows of 4 × width bytes) as an RGBA PNG.
+core::Error WritePNG(const std::string& path, std::span<const uint8_t> rgba, int width, int height);
+
+}  // namespace pelmor::files
