@@ -44,13 +44,17 @@ class PanelInput : public editorkit::KitTest {
     host->Sync();
   }
 
-  void open(Layout l = testing::TestLayout()) {
-    core::Result<std::unique_ptr<Panel>> p = Panel::New(params, source, l);
+  // Opens the test layout's editor at `scale` pixels per unit.
+  void open(float scale = 1) {
+    core::Result<std::unique_ptr<Panel>> p = Panel::New(params, source, testing::TestLayout());
     ASSERT_TRUE(p.Ok()) << p.Err().Text();
     panel = p.Value().get();
     v = NewView(runtime.Context(), std::move(p).Value());
     ASSERT_NE(v, nullptr);
     runtime.view = v.get();
+    if (scale != 1) {
+      ASSERT_FALSE(dynamic_cast<plugin::ScalableEditor&>(*v).SetScaleFactor(scale));
+    }
     ASSERT_FALSE(attach());
     ASSERT_EQ(children().size(), 1u);
     child = children()[0];
@@ -381,6 +385,56 @@ TEST_F(PanelInput, AChoiceOpensAPopUpListThatIsChosenFromByMouseAndKeys) {
   ASSERT_TRUE(until([&] { return !panel->list; }));
   EXPECT_EQ(popups().size(), before.size());
   EXPECT_EQ(params->take(), Log{});
+}
+
+TEST_F(PanelInput, AScaledEditorOpensAScaledListWhoseEventsArriveInLogicalUnits) {
+  open(2);
+  const std::vector<xcb_window_t> before = popups();
+  clickAt(300, 344);  // Mode, at twice the size
+  ASSERT_TRUE(until([&] { return popups().size() == before.size() + 1; }));
+  xcb_window_t list = 0;
+  for (xcb_window_t w : popups()) {
+    if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
+  }
+  auto* geo = xcb_get_geometry_reply(host->Conn(), xcb_get_geometry(host->Conn(), list), nullptr);
+  ASSERT_NE(geo, nullptr);
+  EXPECT_EQ(geo->x, rootX + 180);
+  EXPECT_EQ(geo->y, rootY + 372);
+  EXPECT_EQ(geo->width, 220);
+  EXPECT_EQ(geo->height, 160);
+  free(geo);
+  host->FakeMotion(rootX + 180 + 60, rootY + 372 + 2 * (4 + 12));  // the first row, Soft
+  button(1, true);
+  button(1, false);
+  ASSERT_TRUE(until([&] { return !panel->list; }));
+  EXPECT_EQ(params->take(), (Log{"begin 4", "perform 4 0", "end 4"}));
+}
+
+TEST_F(PanelInput, AListWhoseWindowCannotGrabTheInputIsLoggedAndNotShown) {
+  open();
+  panel->focus = panel->widgets()[5].get();  // Mode
+  // Another client holds the pointer: the pop-up cannot grab it.
+  auto* grab = xcb_grab_pointer_reply(
+      host->Conn(),
+      xcb_grab_pointer(host->Conn(), 0, parent, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                       XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+      nullptr);
+  ASSERT_NE(grab, nullptr);
+  ASSERT_EQ(grab->status, XCB_GRAB_STATUS_SUCCESS);
+  free(grab);
+  const size_t windows = popups().size();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(dynamic_cast<plugin::EditorInput&>(*v).OnKey(plugin::EditorKey{0, 4, 0}, true));  // Return
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  xcb_ungrab_pointer(host->Conn(), XCB_CURRENT_TIME);
+  host->Sync();
+  EXPECT_NE(logged.find("panelkit: open a list: native: popup could not grab input\n"), std::string::npos) << logged;
+  EXPECT_FALSE(panel->list);
+  EXPECT_EQ(popups().size(), windows);
+  // The next try, with the pointer free, opens it.
+  EXPECT_TRUE(dynamic_cast<plugin::EditorInput&>(*v).OnKey(plugin::EditorKey{0, 4, 0}, true));
+  EXPECT_TRUE(panel->list);
+  EXPECT_EQ(popups().size(), windows + 1);
 }
 
 }  // namespace
