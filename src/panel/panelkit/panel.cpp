@@ -18,7 +18,8 @@ core::Result<base> newBase(const Control& control, const Source& source, const s
   b.steps = b.param->StepCount;
   if (b.Common.Step != 0) {
     const double n = (b.param->Max - b.param->Min) / b.Common.Step;
-    if (!(n >= 1 && std::fabs(n - std::round(n)) <= 1e-6)) {
+    // Beyond 2^53 every float is whole: no step that small divides a range.
+    if (!(n >= 1 && n <= 0x1p53 && std::fabs(n - std::round(n)) <= 1e-6)) {
       return core::Errorf("panelkit: the step %g does not divide the range of %q", b.Common.Step, b.param->Name);
     }
     b.steps = int64_t(std::round(n));

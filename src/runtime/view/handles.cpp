@@ -16,8 +16,8 @@ using entry = std::variant<std::shared_ptr<editorViewBridge>, std::shared_ptr<co
 // never held across a call out of this file.
 std::mutex handlesMu;
 std::unordered_map<ViewHandle, entry>& handles() {
-  static auto* table = new std::unordered_map<ViewHandle, entry>;  // outlives static destruction
-  return *table;
+  static std::unordered_map<ViewHandle, entry> table;
+  return table;
 }
 ViewHandle nextHandle = 1;  // guarded by handlesMu
 

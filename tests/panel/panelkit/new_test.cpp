@@ -57,6 +57,8 @@ TEST(New, EachFaultyLayoutGivesItsMessageAndNoPanel) {
        "panelkit: the step -0.1 does not divide the range of \"Gain\""},
       {"tiny step in exponent form", [](Layout& l) { l.Add(dialOn(1, 7e-7)); },
        "panelkit: the step 7e-07 does not divide the range of \"Gain\""},
+      {"step too small to count", [](Layout& l) { l.Add(dialOn(1, 1e-300)); },
+       "panelkit: the step 1e-300 does not divide the range of \"Gain\""},
       {"step not a number", [nan](Layout& l) { l.Add(dialOn(1, nan)); },
        "panelkit: the step NaN does not divide the range of \"Gain\""},
       {"place without at",

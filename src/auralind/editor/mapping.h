@@ -1,0 +1,52 @@
+// The crosstalk editor's parameter mapping: the panel binds its dials to
+// these parameters and sends its edits through here, so that the filter
+// frequency dial works on a logarithmic 20 Hz … 20 kHz travel and the filter
+// and output gain dials on a linear -15 … 0 dB travel, while the host keeps
+// its own ranges and values. All other parameters pass through unchanged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "auralind/controls/controls.h"
+#include "core/error.h"
+#include "framework/param/parameter.h"
+#include "framework/plugin/editor.h"
+#include "panel/panelkit/layout.h"
+#include "panel/panelkit/params.h"
+
+namespace auralind {
+
+using parameterTable = std::array<std::shared_ptr<pelmor::param::Parameter>, kControlCount>;
+
+// The dial parameters of the three mapped dials (IDs 5, 6 and 7), made from
+// the host's: never registered, never holding a value that matters; the
+// panel uses them for their range, unit, name and default. The other entries
+// are the host's own; a mapped dial whose host parameter is missing stays
+// empty.
+parameterTable dialParameters(const parameterTable& host);
+
+class editorParams final : public pelmor::panelkit::Params, public pelmor::panelkit::Source {
+ public:
+  // The runtime's edits; BeginEdit and EndEdit pass through unchanged.
+  std::shared_ptr<const pelmor::plugin::EditorParams> Params;
+  parameterTable host;  // the processor's ten parameters, by ID
+  parameterTable dial;  // what the panel binds to, by ID
+
+  // dial[id]; null from ID 10 on.
+  pelmor::param::Parameter* Get(uint32_t id) const override;
+
+  pelmor::core::Error BeginEdit(uint32_t id) const override { return Params->BeginEdit(id); }
+  pelmor::core::Error EndEdit(uint32_t id) const override { return Params->EndEdit(id); }
+  // The host's value, mapped onto the dial's travel for IDs 5, 6 and 7
+  // (unclamped: a host gain of -20 dB gives -1/3).
+  std::pair<double, bool> Normalized(uint32_t id) const override;
+  // A dial value, mapped back to the host's normalised value for IDs 5, 6
+  // and 7. Values that are not finite go to the runtime unchanged, which
+  // refuses them.
+  pelmor::core::Error PerformEdit(uint32_t id, double value) const override;
+};
+
+}  // namespace auralind
