@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "panel/panelkit/editor.h"
 #include "panel/panelkit/fakes.h"
@@ -58,13 +59,7 @@ class PanelInput : public editorkit::KitTest {
     ASSERT_FALSE(attach());
     ASSERT_EQ(children().size(), 1u);
     child = children()[0];
-    auto* r = xcb_translate_coordinates_reply(host->Conn(),
-                                              xcb_translate_coordinates(host->Conn(), child, host->Root(), 0, 0),
-                                              nullptr);
-    ASSERT_NE(r, nullptr);
-    rootX = r->dst_x;
-    rootY = r->dst_y;
-    free(r);
+    std::tie(rootX, rootY) = host->RootPosition(child);
     tick();
   }
 
@@ -84,29 +79,15 @@ class PanelInput : public editorkit::KitTest {
   // The pointer to (x, y) of the editor window.
   void moveTo(int x, int y) { host->FakeMotion(rootX + x, rootY + y); }
   void button(uint8_t b, bool press) { host->FakeButton(b, press); }
-  void clickAt(int x, int y) {
-    moveTo(x, y);
-    button(1, true);
-    button(1, false);
-  }
+  void clickAt(int x, int y) { host->FakeClick(rootX + x, rootY + y); }
   void key(uint32_t keysym, bool press) {
     const uint8_t code = host->Keycode(keysym);
     ASSERT_NE(code, 0) << "no key for keysym " << std::hex << keysym;
     host->FakeKey(code, press);
   }
-  void tap(uint32_t keysym) {
-    key(keysym, true);
-    key(keysym, false);
-  }
-  // Types lower-case letters, digits, points and spaces.
-  void type(std::string_view text) {
-    for (char c : text) tap(uint32_t(uint8_t(c)));
-  }
-  void withControl(uint32_t keysym) {
-    key(XK_Control_L, true);
-    tap(keysym);
-    key(XK_Control_L, false);
-  }
+  void tap(uint32_t keysym) { ASSERT_TRUE(host->FakeTap(keysym)) << std::hex << keysym; }
+  void type(std::string_view text) { ASSERT_TRUE(host->FakeType(text)) << text; }
+  void withControl(uint32_t keysym) { ASSERT_TRUE(host->FakeTap(keysym, XK_Control_L)); }
   std::string entryText() const {
     std::string out;
     if (panel->entry) {
