@@ -18,10 +18,14 @@ TEST_F(NativeFaults, TheHostDestroyingTheParentClosesTheWindow) {
   pump(*w);
   log.events.clear();
 
+  ::testing::internal::CaptureStderr();
   host->Destroy(parent);
-  // Requests to the destroyed window go out before the pump sees why.
+  // Requests to the destroyed window go out before the pump sees why; their
+  // errors come back in the event stream and are dropped.
   EXPECT_FALSE(w->Present(pixfmt::PackedImage(rgba, 120, 80)));
+  w->Focus();
   pump(*w);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(log.kinds(), std::vector<EventKind>{EventClose});
   EXPECT_FALSE(w->Alive());
   EXPECT_TRUE(w->Present(pixfmt::PackedImage(rgba, 120, 80)).Is(ErrParentGone));
