@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "auralind/editor/hosted/dial_gesture.h"
 #include "auralind/editor/hosted/editor_host.h"
 #include "auralind/editor/hosted/golden_face.h"
 #include "bridge/host/module.h"
@@ -58,6 +59,10 @@ TEST_F(BundleEditor, TheEditorIs720By300AndAsksTheHostForTwiceThatAtScale2) {
   EXPECT_EQ(host->viewSize(), (editorHost::size{1440, 600}));
   host->tick();
   expectFace(*host, FACE_GOLDEN_DIR, "defaults_2x");
+}
+
+TEST_F(BundleEditor, ADialGestureReachesTheHostAndTheNextAudioBlock) {
+  expectDialGestureReachesTheHostAndTheAudio(*host);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The crosstalk editor inside a host, the module linked into the test: the
-// face the window shows for characteristic settings at both scales, and
+// face the window shows for characteristic settings at both scales,
 // changes made by the host (automation, a program change) showing on the
-// next tick.
+// next tick, and a dial gesture reaching the host and the audio.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "auralind/editor/hosted/dial_gesture.h"
 #include "auralind/editor/hosted/editor_host.h"
 #include "auralind/editor/hosted/golden_face.h"
 
@@ -93,6 +94,12 @@ TEST_F(HostedCrosstalkEditor, HostChangesShowOnTheNextTickWithoutEditsFromTheEdi
     EXPECT_TRUE(c.what != "beginEdit" && c.what != "performEdit" && c.what != "endEdit")
         << c.what << " " << c.id << " from the editor";
   }
+}
+
+TEST_F(HostedCrosstalkEditor, ADialGestureReachesTheHostAndTheNextAudioBlock) {
+  std::unique_ptr<editorHost> h = newHost();
+  ASSERT_NE(h, nullptr);
+  expectDialGestureReachesTheHostAndTheAudio(*h);
 }
 
 }  // namespace
