@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "auralind/rounding.h"
+#include "auralind/controls/rounding.h"
 #include "core/fatal.h"
 #include "core/format.h"
 #include "framework/bus/configuration.h"

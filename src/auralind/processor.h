@@ -10,10 +10,11 @@
 #include <memory>
 
 #include "auralind/cascade/cascade.h"
-#include "auralind/controls.h"
+#include "auralind/controls/controls.h"
 #include "core/error.h"
 #include "framework/param/parameter.h"
 #include "framework/plugin/base_processor.h"
+#include "framework/plugin/editor.h"
 #include "framework/plugin/processor.h"
 #include "framework/state/stream.h"
 #include "programbank/bank.h"
@@ -27,7 +28,8 @@ class processor final : public pelmor::plugin::BaseProcessor,
                         public pelmor::plugin::FactoryProgramProvider,
                         public pelmor::plugin::AutomationParameterProcessor,
                         public pelmor::plugin::ControllerParameterProcessor,
-                        public pelmor::plugin::StatefulProcessor {
+                        public pelmor::plugin::StatefulProcessor,
+                        public pelmor::plugin::EditorProvider {
  public:
   processor();
   processor(const processor&) = delete;
@@ -58,6 +60,10 @@ class processor final : public pelmor::plugin::BaseProcessor,
   // processing.
   pelmor::core::Error SaveCustomState(pelmor::state::Writer& w) override;
   pelmor::core::Error LoadCustomState(pelmor::state::Reader& r) override;
+
+  // A new editor with a panel of its own over the ten parameters; none (and
+  // a line in the log saying why) when the panel cannot be built.
+  std::unique_ptr<pelmor::plugin::EditorView> CreateEditor(const pelmor::plugin::EditorContext& ctx) override;
 
   // The parameter with this id (0..9).
   pelmor::param::Parameter& control(uint32_t id) const { return *controls_[id]; }

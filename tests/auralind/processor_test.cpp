@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "auralind/cascade/cascade.h"
-#include "auralind/controls.h"
+#include "auralind/controls/controls.h"
 #include "framework/bus/configuration.h"
 #include "framework/param/choice.h"
 #include "framework/param/registry.h"

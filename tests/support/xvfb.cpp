@@ -290,6 +290,39 @@ uint8_t XClient::Keycode(uint32_t keysym) {
   return code;
 }
 
+void XClient::FakeClick(int rootX, int rootY, uint8_t button) {
+  FakeMotion(rootX, rootY);
+  FakeButton(button, true);
+  FakeButton(button, false);
+}
+
+bool XClient::FakeTap(uint32_t keysym, uint32_t modifier) {
+  const uint8_t code = Keycode(keysym);
+  const uint8_t mod = modifier != 0 ? Keycode(modifier) : 0;
+  if (code == 0 || (modifier != 0 && mod == 0)) return false;
+  if (mod != 0) FakeKey(mod, true);
+  FakeKey(code, true);
+  FakeKey(code, false);
+  if (mod != 0) FakeKey(mod, false);
+  return true;
+}
+
+bool XClient::FakeType(std::string_view text) {
+  for (char c : text) {
+    if (!FakeTap(uint32_t(uint8_t(c)))) return false;
+  }
+  return true;
+}
+
+std::pair<int, int> XClient::RootPosition(xcb_window_t window) {
+  xcb_translate_coordinates_reply_t* r =
+      xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, window, screen_->root, 0, 0), nullptr);
+  if (r == nullptr) return {0, 0};
+  const std::pair<int, int> at{r->dst_x, r->dst_y};
+  free(r);
+  return at;
+}
+
 xcb_atom_t XClient::Atom(const std::string& name) {
   xcb_intern_atom_reply_t* r =
       xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, uint16_t(name.size()), name.c_str()), nullptr);

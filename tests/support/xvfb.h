@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pelmor::testing {
@@ -107,6 +109,17 @@ class XClient {
   void FakeMotion(int rootX, int rootY);
   // The first key code whose first keysym is `keysym`; 0 if none.
   uint8_t Keycode(uint32_t keysym);
+  // A click of `button` at a root position.
+  void FakeClick(int rootX, int rootY, uint8_t button = 1);
+  // The key of `keysym` pressed and released, with the key of `modifier`
+  // (a keysym such as Control_L; 0 for none) held around it. False when a
+  // keysym has no key.
+  bool FakeTap(uint32_t keysym, uint32_t modifier = 0);
+  // Types characters that are keysyms of unshifted keys (lower-case
+  // letters, digits, '.', ' ').
+  bool FakeType(std::string_view text);
+  // The root position of a window's top-left corner.
+  std::pair<int, int> RootPosition(xcb_window_t window);
 
   xcb_atom_t Atom(const std::string& name);
   // Children of a window, bottom to top.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "panel/panelkit/listwindow.h"
 #include "ui/editorkit/editorkit.h"
 
 namespace pelmor::panelkit {
@@ -13,6 +14,7 @@ namespace {
 class editor final : public editorkit::Content,
                      public editorkit::Attacher,
                      public editorkit::Ticker,
+                     public editorkit::HostKeys,
                      public panelkit::Window {
  public:
   explicit editor(std::unique_ptr<Panel> panel) : panel_(std::move(panel)) {}
@@ -51,6 +53,11 @@ class editor final : public editorkit::Content,
     return used;
   }
 
+  // Keys forwarded by the host count only while the window gets none itself.
+  bool HostKey(editorkit::Kit&, editorkit::EditorKey key, bool down) override {
+    return !nativeKeys_ && panel_->HostKey(key, down);
+  }
+
   // The panel's window service.
 
   void Invalidate() override {
@@ -71,10 +78,9 @@ class editor final : public editorkit::Content,
     const core::Error err = w != nullptr ? w->SetClipboardText(text) : core::Error(native::ErrClosed);
     if (err) core::Logf("panelkit: copy: %v", err);
   }
-  // The pop-up list window arrives with the input handling.
-  bool OpenList(double, double, double, double) override { return false; }
-  void InvalidateList() override {}
-  void CloseList() override {}
+  bool OpenList(double x, double y, double w, double h) override { return list_.Open(window(), *panel_, x, y, w, h); }
+  void InvalidateList() override { list_.Invalidate(*panel_); }
+  void CloseList() override { list_.Close(); }
 
  private:
   // The open native window, or null.
@@ -85,6 +91,7 @@ class editor final : public editorkit::Content,
   }
 
   std::unique_ptr<Panel> panel_;
+  listWindow list_;  // the open list's pop-up
   editorkit::Kit* kit_ = nullptr;
   bool nativeKeys_ = false;  // key events arrive from the native window itself
 };

@@ -54,11 +54,13 @@ void Panel::Attach(Window* window) {
 
 void Panel::Detach() {
   if (layout_.Input) layout_.Input->Cancel();
+  killChooser(*this);
   entry.reset();
   release();
   closeList();
   focus = nullptr;
   tabbed = false;
+  click.reset();
   ++attachment_;
   window_ = nullptr;
 }
@@ -194,7 +196,7 @@ void Panel::PaintList(const panelskin::Image& image, double scale) {
 }
 
 void Panel::Tick() {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || !tickInput(*this)) return;
   if (layout_.Skin && layout_.Skin->Tick()) {
     invalidate();
     return;

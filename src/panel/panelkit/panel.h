@@ -12,6 +12,7 @@
 
 #include "core/result.h"
 #include "panel/panelkit/canvas.h"
+#include "panel/panelkit/input.h"
 #include "panel/panelkit/layout.h"
 #include "panel/panelkit/params.h"
 #include "panel/panelkit/widget.h"
@@ -53,6 +54,11 @@ class Panel {
   // Every event of the editor window, positions in logical units; true
   // when used.
   bool Event(const editorkit::Event& event);
+  // Every event of the pop-up list's window, positions in the list's
+  // logical units; true when used.
+  bool ListEvent(const editorkit::Event& event);
+  // A key the host forwards instead of the window; true when used.
+  bool HostKey(editorkit::EditorKey key, bool down);
 
   // Toolkit internals, used by the widgets and the input handling.
 
@@ -89,6 +95,11 @@ class Panel {
   double lastX = 0, lastY = 0;
   std::optional<panelkit::entry> entry;
   std::optional<panelkit::list> list;
+  std::optional<recordedClick> click;   // the last click, for double clicks
+  std::optional<dismissedList> closed;  // the list a click elsewhere dismissed last
+  Clock::time_point repeat;             // the held number field's next auto-repeat step
+  int step = 0;                         // its direction, +1 or -1
+  std::optional<fileChooser> files;     // the outstanding file chooser
   std::function<Clock::time_point()> now = [] { return Clock::now(); };
 
  private:

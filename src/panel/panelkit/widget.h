@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "panel/panelkit/layout.h"
 
@@ -101,6 +102,12 @@ class widget {
   virtual int hit(double x, double y) const = 0;
   // Draws the widget in the default look.
   virtual void paint(canvas& c, const look& l) = 0;
+  // The widget's action for the Enter key.
+  virtual void enter(Panel& p) = 0;
+  // A left-button press on `part` at (x, y).
+  virtual void press(Panel& p, int part, double x, double y) = 0;
+  // Moves the value by n steps (keys, wheel); true when that was used.
+  virtual bool turn(Panel& p, double n) = 0;
 
  protected:
   base b_;
@@ -108,5 +115,8 @@ class widget {
 
 // The text entry drawn over a widget's field.
 void paintEntry(canvas& c, const entry& e, rect box);
+// The x of each character boundary 0 … length of the entry's text, drawn
+// centred in `box`.
+std::vector<double> entryOffsets(const entry& e, rect box);
 
 }  // namespace pelmor::panelkit

@@ -253,17 +253,9 @@ void button::paint(canvas& c, const look& l) {
 
 void paintEntry(canvas& c, const entry& e, rect box) {
   std::string utf8;
-  std::vector<size_t> ends;  // byte length of the first i characters
-  ends.push_back(0);
-  for (char32_t ch : e.text) {
-    core::AppendUTF8(utf8, ch);
-    ends.push_back(utf8.size());
-  }
-  const double whole = textWidth(true, utf8, sizeText);
-  auto offset = [&](size_t i) {
-    i = std::min(i, ends.size() - 1);
-    return box.x + box.w / 2 - whole / 2 + textWidth(true, std::string_view(utf8).substr(0, ends[i]), sizeText);
-  };
+  for (char32_t ch : e.text) core::AppendUTF8(utf8, ch);
+  const std::vector<double> at = entryOffsets(e, box);
+  auto offset = [&](size_t i) { return at[std::min(i, at.size() - 1)]; };
   const double cy = box.y + box.h / 2;
   c.box(colorBody, colorAccent, box.x, box.y, box.w, box.h, 4);
   if (e.caret != e.anchor) {

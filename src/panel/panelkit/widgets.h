@@ -28,6 +28,9 @@ class dial final : public widget {
   std::pair<rect, bool> field() const override;
   int hit(double x, double y) const override;
   void paint(canvas& c, const look& l) override;
+  void enter(Panel& p) override;
+  void press(Panel& p, int part, double px, double py) override;
+  bool turn(Panel& p, double n) override;
 
   double x, y, r;  // centre and radius after defaults
   double valueY;
@@ -48,6 +51,9 @@ class toggle final : public widget {
   std::pair<rect, bool> field() const override { return {rect{}, false}; }
   int hit(double px, double py) const override;
   void paint(canvas& c, const look& l) override;
+  void enter(Panel& p) override;
+  void press(Panel& p, int part, double px, double py) override;
+  bool turn(Panel& p, double n) override;
 
   std::function<bool(double, double)> hitTest;
   double x, y;
@@ -73,6 +79,9 @@ class choice final : public row {
   std::pair<rect, bool> field() const override;
   int hit(double px, double py) const override;
   void paint(canvas& c, const look& l) override;
+  void enter(Panel& p) override;
+  void press(Panel& p, int part, double px, double py) override;
+  bool turn(Panel& p, double n) override;
 
   // The entry whose value is nearest to v, -1 when there are none.
   int nearest(double v) const;
@@ -92,6 +101,9 @@ class numberField final : public row {
   std::pair<rect, bool> field() const override;
   int hit(double px, double py) const override;
   void paint(canvas& c, const look& l) override;
+  void enter(Panel& p) override;
+  void press(Panel& p, int part, double px, double py) override;
+  bool turn(Panel& p, double n) override;
 };
 
 class button final : public row {
@@ -101,6 +113,9 @@ class button final : public row {
   std::pair<rect, bool> field() const override { return {rect{}, false}; }
   int hit(double px, double py) const override;
   void paint(canvas& c, const look& l) override;
+  void enter(Panel& p) override;
+  void press(Panel& p, int part, double px, double py) override;
+  bool turn(Panel& p, double n) override;
 
   std::function<void()> pushed;
   bool down = false;  // the pointer is held on the button and is inside it

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "auralind/controls.h"
+#include "auralind/controls/controls.h"
 #include "auralind/processor.h"
 #include "framework/process/context.h"
 #include "support/allocation_meter.h"

@@ -76,6 +76,7 @@ class FakeWindow final : public Window {
  public:
   int invalidates = 0;
   bool refuseCapture = false;
+  bool refuseList = false;
   std::vector<std::string> log;
 
   bool Capture() override {
@@ -86,7 +87,10 @@ class FakeWindow final : public Window {
   void Focus() override { log.push_back("focus"); }
   void Invalidate() override { ++invalidates; }
   void InvalidateList() override { log.push_back("invalidate list"); }
-  bool OpenList(double, double, double, double) override { return true; }
+  bool OpenList(double x, double y, double w, double h) override {
+    log.push_back(core::Format("open list %v %v %v %v", x, y, w, h));
+    return !refuseList;
+  }
   void ReleaseCapture() override { log.push_back("release capture"); }
   void RequestClipboardText() override { log.push_back("request clipboard"); }
   void SetClipboardText(std::string_view text) override { log.push_back("copy " + std::string(text)); }

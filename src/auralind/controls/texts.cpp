@@ -1,6 +1,6 @@
-#include "auralind/texts.h"
+#include "auralind/controls/texts.h"
 
-#include "auralind/rounding.h"
+#include "auralind/controls/rounding.h"
 #include "core/format.h"
 #include "core/text.h"
 #include "framework/param/number.h"

@@ -1,4 +1,4 @@
-#include "auralind/controls.h"
+#include "auralind/controls/controls.h"
 
 #include <gtest/gtest.h>
 

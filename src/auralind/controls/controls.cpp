@@ -1,8 +1,8 @@
-#include "auralind/controls.h"
+#include "auralind/controls/controls.h"
 
 #include <utility>
 
-#include "auralind/texts.h"
+#include "auralind/controls/texts.h"
 #include "framework/param/builder.h"
 #include "framework/param/frequency.h"
 

@@ -1,4 +1,4 @@
-#include "auralind/texts.h"
+#include "auralind/controls/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,100 @@
+#include "auralind/editor/layout.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "auralind/editor/dials.h"
+#include "auralind/editor/graphite.h"
+#include "auralind/editor/readouts.h"
+
+namespace auralind {
+
+namespace panelkit = pelmor::panelkit;
+
+namespace {
+
+using formatFunc = std::string (*)(double);
+using parseFunc = std::pair<double, bool> (*)(std::string_view, double);
+
+// How each dial steps, shows its value and reads typed text (no parse
+// function: the panel's own parsing).
+struct dialText {
+  double step;  // plain units; 0: the parameter's own steps
+  formatFunc format;
+  parseFunc parse;
+};
+
+dialText textOf(uint32_t id) {
+  switch (id) {
+    case kLoudspeakerDistance:
+    case kListenerDistance:
+      return {0.1, distanceReadout, parseDistanceReadout};
+    case kRecursionSteps:
+      return {0, stepsReadout, nullptr};
+    case kFilterFrequency:
+      return {1, frequencyReadout, parseFrequencyReadout};
+    default:  // attenuation, filter and output gain
+      return {0.1, decibelReadout, nullptr};
+  }
+}
+
+}  // namespace
+
+bool switchHit(const switchPlace& place, double x, double y) {
+  return x >= 408 && x <= 531 && std::fabs(y - place.y) <= 12;
+}
+
+panelkit::Layout crosstalkLayout(const std::shared_ptr<const editorParams>& params) {
+  panelkit::Layout layout;
+  layout.Title = "Crosstalk Cancellation";
+  layout.Width = kEditorWidth;
+  layout.Height = kEditorHeight;
+  layout.Skin = std::make_shared<graphite>();
+
+  for (uint32_t id : kDialIds) {
+    const dialPlace& place = kDialPlaces[id];
+    const dialText text = textOf(id);
+    panelkit::Dial dial;
+    dial.Common.ID = id;
+    dial.Common.Step = text.step;
+    dial.Common.Format = text.format;
+    if (text.parse != nullptr) {
+      // A bare typed number is read in the unit the dial shows now.
+      dial.Common.Parse = [params, id, parse = text.parse](std::string_view typed) {
+        return parse(typed, params->Normalized(id).first);
+      };
+    }
+    dial.X = place.x;
+    dial.Y = place.y;
+    dial.Radius = place.radius;
+    dial.ValueY = place.valueY;
+    layout.Add(std::move(dial));
+  }
+
+  for (const switchPlace& place : kSwitchPlaces) {
+    panelkit::Switch sw;
+    sw.Common.ID = place.id;
+    const bool enabled = place.enabled;
+    sw.Common.Enabled = [enabled] { return enabled; };
+    sw.Hit = [place](double x, double y) { return switchHit(place, x, y); };
+    sw.X = place.x;
+    sw.Y = place.y;
+    layout.Add(std::move(sw));
+  }
+  return layout;
+}
+
+pelmor::core::Result<std::unique_ptr<panelkit::Panel>> newPanel(
+    std::shared_ptr<const pelmor::plugin::EditorParams> params, const parameterTable& host) {
+  auto mapping = std::make_shared<editorParams>();
+  mapping->Params = std::move(params);
+  mapping->host = host;
+  dialTable t = dialParameters(host);
+  mapping->dial = t.dial;
+  mapping->mirrors = std::move(t.mirrors);
+  return panelkit::Panel::New(mapping, *mapping, crosstalkLayout(mapping));
+}
+
+}  // namespace auralind

@@ -1,0 +1,118 @@
+// A choice's pop-up list: opening below the control, its own window's
+// pointer and key events, choosing an entry and dismissing the list.
+#include <algorithm>
+#include <cmath>
+
+#include "panel/panelkit/canvas.h"
+#include "panel/panelkit/panel.h"
+#include "panel/panelkit/theme.h"
+#include "panel/panelkit/widgets.h"
+
+namespace pelmor::panelkit {
+namespace {
+
+constexpr double rowHeight = 24;
+constexpr double listPad = 4;  // above the first and below the last row
+
+// Closes the list, then sets the choice to entry i when there is one.
+void choose(Panel& p, int i) {
+  choice& c = *p.list->of;
+  p.closeList();
+  if (i < 0 || size_t(i) >= c.names.size() || (!c.values.empty() && size_t(i) >= c.values.size())) return;
+  p.set(c, c.valueOf(i));
+}
+
+}  // namespace
+
+void openList(Panel& p, choice& c) {
+  p.closeList();
+  if (!p.Attached()) return;
+  if (p.closed && p.closed->of == &c && p.now() - p.closed->time < reopenDelay) return;
+  double width = c.box.w;
+  for (const std::string& name : c.names) width = std::max(width, textWidth(true, name, sizeText) + 36);
+  const double height = rowHeight * double(c.names.size()) + 2 * listPad;
+  p.list = list{&c, width, height, c.nearest(p.value(c)), -1};
+  const uint64_t at = p.attachment();
+  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && p.attachment() == at) p.list.reset();
+}
+
+void dismissList(Panel& p) {
+  if (!p.list) return;
+  p.closed = dismissedList{p.list->of, p.now()};
+  p.closeList();
+}
+
+bool listKey(Panel& p, const editorkit::Event& e) {
+  list& l = *p.list;
+  const int last = int(l.of->names.size()) - 1;
+  switch (e.Key) {
+    case editorkit::KeyUp:
+      l.hover = std::max(0, l.hover - 1);
+      break;
+    case editorkit::KeyDown:
+      l.hover = std::min(last, l.hover + 1);
+      break;
+    case editorkit::KeyHome:
+      l.hover = 0;
+      break;
+    case editorkit::KeyEnd:
+      l.hover = last;
+      break;
+    case editorkit::KeyEnter:
+    case editorkit::KeySpace:
+      choose(p, l.hover);
+      return true;
+    case editorkit::KeyEscape:
+      p.closeList();
+      return true;
+    default:
+      return false;
+  }
+  p.window()->InvalidateList();
+  return true;
+}
+
+bool Panel::ListEvent(const editorkit::Event& e) {
+  if (!list || !Attached()) return false;
+  const double w = list->width, h = list->height;
+  const int row = e.X >= 0 && e.X < w && e.Y >= listPad && e.Y < h - listPad
+                      ? int(std::floor((e.Y - listPad) / rowHeight))
+                      : -1;
+  switch (e.Kind) {
+    case editorkit::EventExpose:
+    case editorkit::EventRepaint:
+      window_->InvalidateList();
+      return true;
+    case editorkit::EventButtonDown:
+      if (e.X < 0 || e.Y < 0 || e.X >= w || e.Y >= h) {
+        dismissList(*this);
+      } else if (e.Button == editorkit::ButtonLeft) {
+        list->down = row;
+      }
+      return true;
+    case editorkit::EventButtonUp:
+      if (e.Button != editorkit::ButtonLeft) return false;
+      if (row >= 0 && row == list->down) {
+        choose(*this, row);
+      } else {
+        list->down = -1;
+      }
+      return true;
+    case editorkit::EventMotion:
+      if (row >= 0 && row != list->hover) {
+        list->hover = row;
+        window_->InvalidateList();
+      }
+      return true;
+    case editorkit::EventKeyDown:
+      return listKey(*this, e);
+    case editorkit::EventCaptureLost:
+    case editorkit::EventClose:
+      closeList();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace pelmor::panelkit
