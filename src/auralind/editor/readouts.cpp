@@ -18,7 +18,8 @@ namespace {
 // Centimetres of a distance dial value, to 0.1 cm (halves away from zero).
 double centimetres(double v) { return std::round((1 + 499 * v) * 10) / 10; }
 
-bool showsMetres(double v) { return 1 + 499 * v >= 100; }
+// Whether the read-out shows metres: from 99.95 cm on, which it shows as 1 m.
+bool showsMetres(double v) { return centimetres(v) >= 100; }
 
 // Hertz as the read-out takes them: a frequency that rounds to 1000 Hz at
 // three significant digits is shown (and a bare typed number read) in

@@ -46,6 +46,8 @@ TEST(Readouts, TypedDistancesAreReadInTheUnitShown) {
       {"1.5", metre, 150},     {"1.5", eighty, 1.5},     {"1.5m", metre, 150},  {"1.5m", eighty, 150},
       {"1,5", metre, 150},     {"150cm", metre, 150},    {"150 CM", eighty, 150}, {" 2.5 M ", eighty, 250},
       {"0.5", metre, 50},      {"7", at(500), 700},      {"42", 0, 42},          {"1,5 m", eighty, 150},
+      // 99.97 cm shows as 1 m: a bare number is read in metres.
+      {"1.5", at(99.97), 150}, {"1.5", at(99.94), 1.5},
   };
   for (const auto& c : cases) {
     const auto [cm, ok] = parseDistanceReadout(c.text, c.current);
