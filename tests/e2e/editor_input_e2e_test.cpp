@@ -48,10 +48,10 @@ struct gesture {
 
 class EditorInput : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { module = new pelmor::testing::LoadedModule(kBundle); }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
+  // Kept loaded to the end of the process, as a host keeps a module whose
+  // editor it has shown (its FreeType library lives as long as the process).
+  static void SetUpTestSuite() {
+    if (module == nullptr) module = new pelmor::testing::LoadedModule(kBundle);
   }
   void SetUp() override {
     if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
@@ -216,6 +216,21 @@ TEST_F(EditorInput, TextThatIsNoDistanceChangesNothing) {
   ASSERT_TRUE(host->x->FakeTap(XK_Return));
   ASSERT_TRUE(editsReach(3));
   EXPECT_NEAR(host->plainOf(kListenerID, host->parameter(kListenerID)), 200, 1e-9);
+}
+
+TEST_F(EditorInput, KeysTheHostForwardsMoveFocusAndValuesAndTheRestStayTheHosts) {
+  IPlugView* view = host->view();
+  const double speaker = host->parameter(kSpeakerID);
+  EXPECT_EQ(view->vtbl->onKeyDown(view, 0, KEY_TAB, 0), kResultTrue);  // Loudspeaker Distance
+  EXPECT_EQ(view->vtbl->onKeyUp(view, 0, KEY_TAB, 0), kResultFalse);
+  EXPECT_EQ(view->vtbl->onKeyDown(view, 0, KEY_PAGEUP, 0), kResultTrue);
+  gesture g = take(kSpeakerID);
+  EXPECT_EQ(g.calls, oneEdit);
+  EXPECT_NEAR(host->parameter(kSpeakerID), speaker + 499.0 / 4990, 1e-9) << "a tenth of its 4990 steps";
+  EXPECT_EQ(view->vtbl->onKeyDown(view, 0, KEY_F5, 0), kResultFalse) << "the host's own shortcut";
+  EXPECT_EQ(view->vtbl->onKeyDown(view, ' ', KEY_SPACE, 0), kResultFalse) << "the host's transport key on a dial";
+  EXPECT_EQ(view->vtbl->onKeyDown(view, 's', 0, kCommandKey), kResultFalse);
+  EXPECT_TRUE(edits().empty());
 }
 
 }  // namespace
