@@ -248,12 +248,8 @@ void XClient::SendExpose(xcb_window_t window, uint16_t count) {
 }
 
 void XClient::SendClientMessage(xcb_window_t window, xcb_atom_t type, const uint32_t (&data)[5]) {
-  xcb_client_message_event_t ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.response_type = XCB_CLIENT_MESSAGE;
-  ev.format = 32;
-  ev.window = window;
-  ev.type = type;
+  xcb_client_message_event_t ev{
+      .response_type = XCB_CLIENT_MESSAGE, .format = 32, .sequence = 0, .window = window, .type = type, .data = {}};
   std::memcpy(ev.data.data32, data, sizeof data);
   SendEvent(window, ev, XCB_EVENT_MASK_NO_EVENT);
 }
