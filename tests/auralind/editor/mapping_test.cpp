@@ -122,7 +122,8 @@ TEST_F(EditorMapping, ValuesThatAreNotNumbersReachTheRuntimeUnmapped) {
 }
 
 TEST(MirrorParameters, AMappedDialWithoutItsHostParameterStaysUnbound) {
-  parameterTable host = fakeHost().controls;
+  const fakeHost fake;
+  parameterTable host = fake.controls;
   host[6] = nullptr;
   const parameterTable dial = dialParameters(host).dial;
   EXPECT_EQ(dial[6], nullptr);
