@@ -169,6 +169,16 @@ TEST_F(Unload, AfterTheXServerDied) {
   EXPECT_EQ(threadCount(), threadsBefore) << "a thread of the module outlived it";
 }
 
+// A host that quits with the module still loaded after a copy: the
+// clipboard's serving thread ends with the module's static objects at exit.
+TEST_F(Unload, NeverButTheProcessExits) {
+  load();
+  copy();
+  host.reset();
+  static LoadedModule* kept = module.release();
+  (void)kept;
+}
+
 }  // namespace
 }  // namespace auralind::testing
 
