@@ -171,12 +171,13 @@ TEST_F(Unload, AfterTheXServerDied) {
 
 // A host that quits with the module still loaded after a copy: the
 // clipboard's serving thread ends with the module's static objects at exit.
+LoadedModule* volatile keptToExit = nullptr;
+
 TEST_F(Unload, NeverButTheProcessExits) {
   load();
   copy();
   host.reset();
-  static LoadedModule* kept = module.release();
-  (void)kept;
+  keptToExit = module.release();
 }
 
 }  // namespace
