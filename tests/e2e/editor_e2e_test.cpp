@@ -22,11 +22,10 @@ constexpr const char* kBundle = "";
 
 class BundleEditor : public ::testing::Test {
  protected:
-  // Loaded once and kept to the end of the process, as hosts keep a module
-  // whose editor they have shown: the text faces' FreeType library lives as
-  // long as the process and is not freed when the module is unloaded.
-  static void SetUpTestSuite() {
-    if (module == nullptr) module = new pelmor::testing::LoadedModule(kBundle);
+  static void SetUpTestSuite() { module = new pelmor::testing::LoadedModule(kBundle); }
+  static void TearDownTestSuite() {
+    delete module;
+    module = nullptr;
   }
   void SetUp() override {
     if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";

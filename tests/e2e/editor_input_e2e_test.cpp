@@ -48,10 +48,10 @@ struct gesture {
 
 class EditorInput : public ::testing::Test {
  protected:
-  // Kept loaded to the end of the process, as a host keeps a module whose
-  // editor it has shown (its FreeType library lives as long as the process).
-  static void SetUpTestSuite() {
-    if (module == nullptr) module = new pelmor::testing::LoadedModule(kBundle);
+  static void SetUpTestSuite() { module = new pelmor::testing::LoadedModule(kBundle); }
+  static void TearDownTestSuite() {
+    delete module;
+    module = nullptr;
   }
   void SetUp() override {
     if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";

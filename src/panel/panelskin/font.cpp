@@ -21,10 +21,6 @@
 
 namespace pelmor::panelskin {
 
-struct ParsedFont {
-  std::span<const uint8_t> data;
-};
-
 namespace {
 
 // FreeType allocates through operator new, like the rest of the program.
@@ -40,8 +36,11 @@ void* ftRealloc(FT_Memory, long current, long size, void* block) {
   return p;
 }
 
-// The process's one FreeType library. Opening and closing faces goes
-// through its lock; a face itself is used by one thread at a time.
+// The FreeType library, held by every font and face made with it and freed
+// with the last of them: the module's fonts and face caches are static
+// objects, so at the latest when the module is unloaded. Opening and
+// closing faces goes through its lock; a face itself is used by one thread
+// at a time.
 struct Library {
   FT_MemoryRec_ memory{nullptr, ftAlloc, ftFree, ftRealloc};
   FT_Library lib = nullptr;
@@ -51,6 +50,9 @@ struct Library {
     if (FT_New_Library(&memory, &lib) != 0) core::Fatal("panelskin: FreeType does not start");
     FT_Add_Default_Modules(lib);
   }
+  ~Library() { FT_Done_Library(lib); }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
 
   FT_Face open(std::span<const uint8_t> data) {
     std::lock_guard lock(mu);
@@ -64,9 +66,18 @@ struct Library {
   }
 };
 
-Library& library() {
-  static Library* lib = new Library;  // lives as long as the process
-  return *lib;
+std::mutex libraryMu;
+std::weak_ptr<Library> sharedLibrary;  // guarded by libraryMu
+
+// The library in use, or a new one when no font or face holds one.
+std::shared_ptr<Library> library() {
+  std::lock_guard lock(libraryMu);
+  std::shared_ptr<Library> lib = sharedLibrary.lock();
+  if (lib == nullptr) {
+    lib = std::make_shared<Library>();
+    sharedLibrary = lib;
+  }
+  return lib;
 }
 
 // The coverage of one glyph at one sub-pixel offset: `width` x `height`
@@ -90,14 +101,20 @@ void storeSpans(int y, int count, const FT_Span* spans, void* user) {
 
 }  // namespace
 
+struct ParsedFont {
+  std::span<const uint8_t> data;
+  std::shared_ptr<Library> lib;
+};
+
 Font ParseFont(std::span<const uint8_t> data, double capitals) {
-  FT_Face face = library().open(data);
+  std::shared_ptr<Library> lib = library();
+  FT_Face face = lib->open(data);
   if (face == nullptr) core::Fatal("panelskin: the font cannot be parsed");
   const bool scalable = FT_IS_SCALABLE(face);
-  library().close(face);
+  lib->close(face);
   if (!scalable) core::Fatal("panelskin: the font has no outlines");
   Font f;
-  f.font_ = std::make_shared<ParsedFont>(ParsedFont{data});
+  f.font_ = std::make_shared<ParsedFont>(ParsedFont{data, std::move(lib)});
   f.capitals_ = capitals;
   return f;
 }
@@ -107,12 +124,13 @@ struct Face::Impl {
   // it grows past its bound.
   static constexpr size_t maxMasks = 8192;
 
+  std::shared_ptr<Library> lib;
   FT_Face face = nullptr;
   bool kerning = false;
   std::unordered_map<uint64_t, mask> masks;
 
   ~Impl() {
-    if (face != nullptr) library().close(face);
+    if (face != nullptr) lib->close(face);
   }
 
   FT_UInt glyph(char32_t c) const { return FT_Get_Char_Index(face, c); }
@@ -161,14 +179,15 @@ struct Face::Impl {
     params.gray_spans = storeSpans;
     params.user = &m;
     params.clip_box = FT_BBox{m.left, m.top - m.height, m.left + m.width, m.top};
-    FT_Outline_Render(library().lib, outline, &params);
+    FT_Outline_Render(lib->lib, outline, &params);
     return m;
   }
 };
 
 Face::Face(const Font& font, double pixels) : impl_(std::make_unique<Impl>()) {
   if (!font.Valid()) core::Fatal("panelskin: a face of no font");
-  impl_->face = library().open(font.font_->data);
+  impl_->lib = font.font_->lib;
+  impl_->face = impl_->lib->open(font.font_->data);
   if (impl_->face == nullptr) core::Fatal("panelskin: the font cannot be parsed");
   const double size64 = pixels * 64 + 0.5;
   const FT_F26Dot6 size = FT_F26Dot6(std::clamp(size64, 1.0, 1e7));
