@@ -274,6 +274,24 @@ void XClient::FakeMotion(int rootX, int rootY) {
   Sync();
 }
 
+void XClient::ResetInput() {
+  if (xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(conn_, xcb_query_keymap(conn_), nullptr)) {
+    for (int code = 8; code < 256; ++code) {
+      if (k->keys[code / 8] & (1 << (code % 8))) FakeKey(uint8_t(code), false);
+    }
+    free(k);
+  }
+  if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, screen_->root), nullptr)) {
+    for (uint8_t b = 1; b <= 5; ++b) {
+      if (p->mask & (XCB_BUTTON_MASK_1 << (b - 1))) FakeButton(b, false);
+    }
+    free(p);
+  }
+  FakeMotion(screen_->width_in_pixels - 1, screen_->height_in_pixels - 1);
+  xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+  Sync();
+}
+
 uint8_t XClient::Keycode(uint32_t keysym) {
   const xcb_setup_t* setup = xcb_get_setup(conn_);
   const uint8_t first = setup->min_keycode;

@@ -105,6 +105,9 @@ class XClient {
   void FakeKey(uint8_t keycode, bool press);
   void FakeButton(uint8_t button, bool press);
   void FakeMotion(int rootX, int rootY);
+  // Back to a fresh server's input state: held keys and buttons released,
+  // the pointer in the screen's bottom-right corner, the focus PointerRoot.
+  void ResetInput();
   // The first key code whose first keysym is `keysym`; 0 if none.
   uint8_t Keycode(uint32_t keysym);
 
