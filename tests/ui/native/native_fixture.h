@@ -48,8 +48,14 @@ class NativeTest : public testing::XvfbTest {
   // Opens a window into `parent` (the fixture's parent when 0).
   std::shared_ptr<Window> open(int width, int height, InputMask input = InputKeyboard | InputFocus,
                                xcb_window_t parent = 0, const std::string& title = "");
-  // Pumps until the server has answered (and queued every event so far).
-  int pump(Window& w) { return w.Pump(256); }
+  // Pumps the window's events; when it returns, the server has also handled
+  // every request the handlers made (an expose's frame, a destroyed helper
+  // window), so the test client sees their effect.
+  int pump(Window& w) {
+    const int n = w.Pump(256);
+    w.Pump(0);
+    return n;
+  }
 
   EventLog log;
 };
