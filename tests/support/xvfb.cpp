@@ -65,10 +65,15 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(const std::string& screen, std::st
     _exit(127);
   }
   close(fds[1]);
+  // A slow start (a loaded machine, a sanitizer build) is waited for; a
+  // server that never reports is not.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::string number;
   for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
     pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;  // against a server that never reports
+    if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
     char c;
     const ssize_t n = read(fds[0], &c, 1);
     if (n <= 0 || c == '\n') break;

@@ -122,7 +122,7 @@ class XClient {
   // Waits (with a generous bound against hangs) for an event that `want`
   // accepts; the others are dropped. Null on timeout.
   template <class Pred>
-  std::unique_ptr<xcb_generic_event_t, void (*)(void*)> WaitEvent(Pred want, int timeoutMs = 5000);
+  std::unique_ptr<xcb_generic_event_t, void (*)(void*)> WaitEvent(Pred want, int timeoutMs = 30000);
 
  private:
   XClient(xcb_connection_t* conn, xcb_screen_t* screen) : conn_(conn), screen_(screen) {}
