@@ -159,6 +159,11 @@ TEST_F(EditorCommand, WithoutAScreenshotTheEditorStaysUntilTheWindowIsClosed) {
     bool destroy;  // destroy the window instead of asking it to close
   };
   for (const Case& c : {Case{"WM_DELETE_WINDOW", false}, Case{"the window destroyed", true}}) {
+    // The server drops the window of an editor that has exited when it reads
+    // the closed connection, which may come after this client's next
+    // request: wait until it is gone, so it is not taken for the new one.
+    for (int i = 0; i < 6000 && FindWindow(*x, "Kit Editor") != 0; ++i) usleep(10000);
+    ASSERT_EQ(FindWindow(*x, "Kit Editor"), 0u) << c.what << ": an earlier editor's window stays";
     RunningTool tool({"editor", "--plugin", kKitEditorBundle, "--set", "Gain=0.25"});
     ASSERT_TRUE(tool.Started());
     xcb_window_t w = 0;
