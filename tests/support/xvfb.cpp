@@ -65,10 +65,15 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(const std::string& screen, std::st
     _exit(127);
   }
   close(fds[1]);
+  // A slow start (a loaded machine, a sanitizer build) is waited for; a
+  // server that never reports is not.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::string number;
   for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
     pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;  // against a server that never reports
+    if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
     char c;
     const ssize_t n = read(fds[0], &c, 1);
     if (n <= 0 || c == '\n') break;
@@ -267,6 +272,24 @@ void XClient::FakeButton(uint8_t button, bool press) {
 
 void XClient::FakeMotion(int rootX, int rootY) {
   xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root, int16_t(rootX), int16_t(rootY), 0);
+  Sync();
+}
+
+void XClient::ResetInput() {
+  if (xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(conn_, xcb_query_keymap(conn_), nullptr)) {
+    for (int code = 8; code < 256; ++code) {
+      if (k->keys[code / 8] & (1 << (code % 8))) FakeKey(uint8_t(code), false);
+    }
+    free(k);
+  }
+  if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, screen_->root), nullptr)) {
+    for (uint8_t b = 1; b <= 5; ++b) {
+      if (p->mask & (XCB_BUTTON_MASK_1 << (b - 1))) FakeButton(b, false);
+    }
+    free(p);
+  }
+  FakeMotion(screen_->width_in_pixels - 1, screen_->height_in_pixels - 1);
+  xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
   Sync();
 }
 

@@ -107,6 +107,9 @@ class XClient {
   void FakeKey(uint8_t keycode, bool press);
   void FakeButton(uint8_t button, bool press);
   void FakeMotion(int rootX, int rootY);
+  // Back to a fresh server's input state: held keys and buttons released,
+  // the pointer in the screen's bottom-right corner, the focus PointerRoot.
+  void ResetInput();
   // The first key code whose first keysym is `keysym`; 0 if none.
   uint8_t Keycode(uint32_t keysym);
   // A click of `button` at a root position.
@@ -132,7 +135,7 @@ class XClient {
   // Waits (with a generous bound against hangs) for an event that `want`
   // accepts; the others are dropped. Null on timeout.
   template <class Pred>
-  std::unique_ptr<xcb_generic_event_t, void (*)(void*)> WaitEvent(Pred want, int timeoutMs = 5000);
+  std::unique_ptr<xcb_generic_event_t, void (*)(void*)> WaitEvent(Pred want, int timeoutMs = 30000);
 
  private:
   XClient(xcb_connection_t* conn, xcb_screen_t* screen) : conn_(conn), screen_(screen) {}

@@ -28,9 +28,12 @@ TEST_F(ModuleRegistration, TheProductIsAuralindByTarnwickWithOneClass) {
 }
 
 // Start-up registers the class and replaces every factory field, so URL and
-// e-mail read empty rather than the framework's defaults.
+// e-mail read empty rather than the framework's defaults. The start-up runs
+// once a process, so an earlier test (or repeat) may have used it and reset
+// the registry since: the product's start-up function is run again here.
 TEST_F(ModuleRegistration, StartUpPublishesTheClassAndTheVendor) {
   ASSERT_TRUE(runtime::EnsureStartup());
+  runtime::ProductStartup();
   const auto& classes = runtime::FactoryClasses();
   ASSERT_EQ(classes.size(), 1u);
   EXPECT_EQ(classes[0].name, "Crosstalk Cancellation");

@@ -46,7 +46,8 @@ class PanelView : public editorkit::KitTest {
     const xcb_window_t child = children()[0];
     ASSERT_EQ(host->Depth(child), 24) << "the test server runs at depth 24";
     size_t differing = 0;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (true) {
       const std::vector<uint8_t> got = host->GetImage(child, w, h);  // B, G, R, X per pixel
       ASSERT_EQ(got.size(), size_t(w) * size_t(h) * 4);
       differing = 0;
@@ -57,7 +58,7 @@ class PanelView : public editorkit::KitTest {
           differing += g[2] != p[0] || g[1] != p[1] || g[0] != p[2];
         }
       }
-      if (differing == 0) break;
+      if (differing == 0 || std::chrono::steady_clock::now() > until) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(differing, 0u) << "pixels that differ from the panel's own paint at scale " << scale;

@@ -159,10 +159,15 @@ TEST_F(EditorCommand, WithoutAScreenshotTheEditorStaysUntilTheWindowIsClosed) {
     bool destroy;  // destroy the window instead of asking it to close
   };
   for (const Case& c : {Case{"WM_DELETE_WINDOW", false}, Case{"the window destroyed", true}}) {
+    // The server drops the window of an editor that has exited when it reads
+    // the closed connection, which may come after this client's next
+    // request: wait until it is gone, so it is not taken for the new one.
+    for (int i = 0; i < 6000 && FindWindow(*x, "Kit Editor") != 0; ++i) usleep(10000);
+    ASSERT_EQ(FindWindow(*x, "Kit Editor"), 0u) << c.what << ": an earlier editor's window stays";
     RunningTool tool({"editor", "--plugin", kKitEditorBundle, "--set", "Gain=0.25"});
     ASSERT_TRUE(tool.Started());
     xcb_window_t w = 0;
-    for (int i = 0; i < 1000 && w == 0; ++i) {  // bounded wait for the window to appear
+    for (int i = 0; i < 6000 && w == 0; ++i) {  // bounded wait for the window to appear
       w = FindWindow(*x, "Kit Editor");
       if (w == 0) usleep(10000);
     }
@@ -175,7 +180,7 @@ TEST_F(EditorCommand, WithoutAScreenshotTheEditorStaysUntilTheWindowIsClosed) {
       const std::vector<uint8_t> px = x->GetImage(w, 1, 1);
       return px.size() >= 3 && Rgb{px[2], px[1], px[0]} == kPlate;
     };
-    for (int i = 0; i < 1000 && !painted(); ++i) usleep(10000);
+    for (int i = 0; i < 6000 && !painted(); ++i) usleep(10000);
     EXPECT_EQ(x->Children(w).size(), 1u) << c.what << ": the editor is embedded";
     EXPECT_TRUE(painted()) << c.what;
     if (c.destroy) {
@@ -184,7 +189,7 @@ TEST_F(EditorCommand, WithoutAScreenshotTheEditorStaysUntilTheWindowIsClosed) {
       const uint32_t data[5] = {x->Atom("WM_DELETE_WINDOW"), 0, 0, 0, 0};
       x->SendClientMessage(w, x->Atom("WM_PROTOCOLS"), data);
     }
-    const ToolRun run = tool.Wait(20000);
+    const ToolRun run = tool.Wait(60000);
     EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.err, "") << c.what;
   }

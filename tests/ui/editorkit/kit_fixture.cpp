@@ -118,24 +118,9 @@ Options PanelOptions() {
   return o;
 }
 
-void KitTest::SetUp() {
-  PELMOR_REQUIRE_XVFB();
-  useServer(testing::SharedXvfb());
-}
-
 void KitTest::TearDown() {
   v.reset();
   if (host != nullptr && parent != 0) host->Destroy(parent);
-}
-
-void KitTest::useServer(testing::XvfbServer* s) {
-  ASSERT_NE(s, nullptr) << "Xvfb did not start";
-  server = s;
-  display.reset();
-  display = std::make_unique<testing::DisplayScope>(server->Display());
-  host = testing::XClient::Connect(server->Display());
-  ASSERT_NE(host, nullptr);
-  parent = host->CreateWindow(1000, 700);
 }
 
 void KitTest::make(EditorSize logical, Options options, bool plain) {

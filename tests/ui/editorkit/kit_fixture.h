@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/xvfb.h"
+#include "support/xvfb_fixture.h"
 #include "ui/editorkit/editorkit.h"
 
 namespace pelmor::editorkit {
@@ -107,12 +108,9 @@ class FullContent : public PlainContent, public Attacher, public Ticker, public 
 // The panel toolkit's options: a fixed-size, scalable editor with input.
 Options PanelOptions();
 
-class KitTest : public ::testing::Test {
+class KitTest : public testing::XvfbTest {
  public:
-  void SetUp() override;
   void TearDown() override;
-  // Uses `server` instead of the shared one.
-  void useServer(testing::XvfbServer* server);
   // A view over a new content of `logical` size (FullContent unless `plain`).
   void make(EditorSize logical, Options options = PanelOptions(), bool plain = false);
   core::Error attach(xcb_window_t in = 0) {
@@ -123,10 +121,6 @@ class KitTest : public ::testing::Test {
   // The bytes of pixel (x, y) of `window` as the server stores them.
   uint32_t pixelAt(xcb_window_t window, int x, int y);
 
-  testing::XvfbServer* server = nullptr;
-  std::unique_ptr<testing::DisplayScope> display;
-  std::unique_ptr<testing::XClient> host;
-  xcb_window_t parent = 0;
   Log log;
   FakeHost runtime{&log};
   ParamDrag drag;  // outlives the view that tracks it

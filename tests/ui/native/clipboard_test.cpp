@@ -190,7 +190,7 @@ TEST_F(NativeClipboard, TheOwnerOutlivesTheWindowAndEndsWhenAnotherClientTakesOv
     free(a);
     return a != nullptr;
   };
-  const auto until = Clock::now() + std::chrono::seconds(5);
+  const auto until = Clock::now() + std::chrono::seconds(30);
   while ((clipboardOwnerWindow() != 0 || windowExists(first)) && Clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -213,9 +213,7 @@ TEST_F(NativeClipboard, PasteAsksTheOwnerForUtf8) {
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_TRUE(ev[0].Ok);
   EXPECT_EQ(ev[0].Text, "gr\xC3\xBC\xC3\x9F");
-  // The requestor window is gone (the pump's round trip has the server
-  // destroy it before the host looks).
-  pump(*w);
+  // The requestor window is gone.
   for (xcb_window_t kid : host->Children(xcb_window_t(w->NativeID()))) ADD_FAILURE() << "left over " << kid;
 }
 
@@ -282,7 +280,7 @@ TEST_F(NativeClipboard, PastesWhatThisProcessCopied) {
   ASSERT_FALSE(w->SetClipboardText("\xE2\x82\xAC" "5"));
   w->RequestClipboardText();
   std::vector<Event> ev;
-  const auto until = Clock::now() + std::chrono::seconds(5);
+  const auto until = Clock::now() + std::chrono::seconds(30);
   while (ev.empty() && Clock::now() < until) ev = clipboardEvents();  // the serving thread answers meanwhile
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_TRUE(ev[0].Ok);

@@ -14,21 +14,6 @@ std::vector<uint8_t> testPattern(int width, int height, uint32_t seed) {
   return pix;
 }
 
-void NativeTest::SetUp() {
-  PELMOR_REQUIRE_XVFB();
-  useServer(testing::SharedXvfb());
-}
-
-void NativeTest::useServer(testing::XvfbServer* s) {
-  ASSERT_NE(s, nullptr) << "Xvfb did not start";
-  server = s;
-  display.reset();
-  display = std::make_unique<testing::DisplayScope>(server->Display());
-  host = testing::XClient::Connect(server->Display());
-  ASSERT_NE(host, nullptr);
-  parent = host->CreateWindow(1000, 700);
-}
-
 std::shared_ptr<Window> NativeTest::open(int width, int height, InputMask input, xcb_window_t in,
                                          const std::string& title) {
   Options o;

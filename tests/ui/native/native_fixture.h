@@ -1,5 +1,6 @@
 // A window of the native module embedded into a parent window that a test
-// client created on a private Xvfb server; the handler records every event.
+// client created on a private Xvfb server (tests/support/xvfb_fixture.h);
+// the handler records every event.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/xvfb.h"
+#include "support/xvfb_fixture.h"
 #include "ui/native/window.h"
 
 namespace pelmor::native {
@@ -41,22 +43,20 @@ struct EventLog {
 // RGBA pixels of a pattern that differs in every channel from pixel to pixel.
 std::vector<uint8_t> testPattern(int width, int height, uint32_t seed = 1);
 
-class NativeTest : public ::testing::Test {
+class NativeTest : public testing::XvfbTest {
  protected:
-  void SetUp() override;
-  // Uses its own server of layout `screen` instead of the shared one.
-  void useServer(testing::XvfbServer* server);
-
   // Opens a window into `parent` (the fixture's parent when 0).
   std::shared_ptr<Window> open(int width, int height, InputMask input = InputKeyboard | InputFocus,
                                xcb_window_t parent = 0, const std::string& title = "");
-  // Pumps until the server has answered (and queued every event so far).
-  int pump(Window& w) { return w.Pump(256); }
+  // Pumps the window's events; when it returns, the server has also handled
+  // every request the handlers made (an expose's frame, a destroyed helper
+  // window), so the test client sees their effect.
+  int pump(Window& w) {
+    const int n = w.Pump(256);
+    w.Pump(0);
+    return n;
+  }
 
-  testing::XvfbServer* server = nullptr;
-  std::unique_ptr<testing::DisplayScope> display;
-  std::unique_ptr<testing::XClient> host;
-  xcb_window_t parent = 0;
   EventLog log;
 };
 

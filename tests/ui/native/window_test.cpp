@@ -215,9 +215,6 @@ TEST_F(NativeWindow, ExposeResendsTheLastFrameWithoutRepainting) {
   ASSERT_TRUE(w);
   const std::vector<uint8_t> rgba = testPattern(200, 100, 5);
   ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 200, 100)));
-  // The first pump may answer the map's Expose with a frame of its own; the
-  // second one's round trip has the server draw that frame before the clear.
-  pump(*w);
   pump(*w);
   log.events.clear();
 

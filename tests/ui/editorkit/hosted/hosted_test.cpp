@@ -13,6 +13,7 @@
 #include "runtime/testing/fake_frame.h"
 #include "runtime/testing/fake_host.h"
 #include "support/xvfb.h"
+#include "support/xvfb_fixture.h"
 #include "ui/editorkit/hosted/kit_editor.h"
 #include "vst3/vst3.h"
 
@@ -33,11 +34,12 @@ struct heldFactory {
   ~heldFactory() { f->vtbl->release(f); }
 };
 
-class HostedEditor : public ::testing::Test {
+class HostedEditor : public XvfbTest {
  protected:
+  HostedEditor() : XvfbTest(800, 500) {}
   void SetUp() override {
-    PELMOR_REQUIRE_XVFB();
-    useServer(SharedXvfb());
+    XvfbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     inst = std::make_unique<HostInstance>(heldFactory().f, KitEditorClass());
     ASSERT_NE(inst->controller, nullptr);
   }
@@ -45,14 +47,6 @@ class HostedEditor : public ::testing::Test {
     if (view != nullptr) Release(view);
     inst.reset();
     if (host != nullptr && parent != 0) host->Destroy(parent);
-  }
-  void useServer(XvfbServer* s) {
-    ASSERT_NE(s, nullptr) << "Xvfb did not start";
-    display.reset();
-    display = std::make_unique<DisplayScope>(s->Display());
-    host = XClient::Connect(s->Display());
-    ASSERT_NE(host, nullptr);
-    parent = host->CreateWindow(800, 500);
   }
   IPlugView* open() {
     view = inst->controller->vtbl->createView(inst->controller, kEditorViewType);
@@ -92,9 +86,6 @@ class HostedEditor : public ::testing::Test {
     ev.same_screen = 1;
     host->SendEvent(w, ev, XCB_EVENT_MASK_POINTER_MOTION);
   }
-  std::unique_ptr<DisplayScope> display;
-  std::unique_ptr<XClient> host;
-  xcb_window_t parent = 0;
   std::unique_ptr<HostInstance> inst;
   FakeFrame frame;
   IPlugView* view = nullptr;
