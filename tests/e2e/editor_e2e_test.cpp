@@ -7,38 +7,14 @@
 #include "auralind/editor/hosted/dial_gesture.h"
 #include "auralind/editor/hosted/editor_host.h"
 #include "auralind/editor/hosted/golden_face.h"
-#include "bridge/host/module.h"
+#include "e2e/bundle_editor_fixture.h"
 
 namespace auralind::testing {
 namespace {
 
 using namespace pelmor::vst3;
 
-#ifdef PELMOR_BUNDLE
-constexpr const char* kBundle = PELMOR_BUNDLE;
-#else
-constexpr const char* kBundle = "";
-#endif
-
-class BundleEditor : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { module = new pelmor::testing::LoadedModule(kBundle); }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
-  void SetUp() override {
-    if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
-    PELMOR_REQUIRE_XVFB();
-    ASSERT_NE(module->Factory(), nullptr) << module->Error();
-    host = std::make_unique<editorHost>(module->Factory());
-    ASSERT_TRUE(host->ready());
-  }
-  void TearDown() override { host.reset(); }
-
-  static inline pelmor::testing::LoadedModule* module = nullptr;
-  std::unique_ptr<editorHost> host;
-};
+using BundleEditor = BundleEditorTest;
 
 TEST_F(BundleEditor, TheEditorIs720By300AndAsksTheHostForTwiceThatAtScale2) {
   ASSERT_TRUE(host->open());

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "auralind/editor/hosted/editor_host.h"
-#include "bridge/host/module.h"
+#include "e2e/bundle_editor_fixture.h"
 #include "support/clipboard_app.h"
 
 namespace auralind::testing {
@@ -21,12 +21,6 @@ namespace {
 
 using namespace pelmor::vst3;
 using Clock = std::chrono::steady_clock;
-
-#ifdef PELMOR_BUNDLE
-constexpr const char* kBundle = PELMOR_BUNDLE;
-#else
-constexpr const char* kBundle = "";
-#endif
 
 // Keysyms by their names in the X keysym tables.
 enum : uint32_t {
@@ -46,19 +40,11 @@ struct gesture {
   std::vector<double> values;  // of the performEdits
 };
 
-class EditorInput : public ::testing::Test {
+class EditorInput : public BundleEditorTest {
  protected:
-  static void SetUpTestSuite() { module = new pelmor::testing::LoadedModule(kBundle); }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
   void SetUp() override {
-    if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
-    PELMOR_REQUIRE_XVFB();
-    ASSERT_NE(module->Factory(), nullptr) << module->Error();
-    host = std::make_unique<editorHost>(module->Factory());
-    ASSERT_TRUE(host->ready());
+    BundleEditorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(host->open());
     host->tick(2);
     const std::vector<xcb_window_t> kids = host->x->Children(host->parent);
@@ -67,8 +53,6 @@ class EditorInput : public ::testing::Test {
     host->process(64, false);  // audio running
     host->handler.calls.clear();
   }
-  void TearDown() override { host.reset(); }
-
   // Ticks the editor until the handler has seen `n` edit calls (bounded).
   bool editsReach(size_t n) {
     const auto end = Clock::now() + std::chrono::seconds(5);
@@ -100,8 +84,6 @@ class EditorInput : public ::testing::Test {
   void click(int x, int y) { host->x->FakeClick(rootX + x, rootY + y); }
   void moveTo(int x, int y) { host->x->FakeMotion(rootX + x, rootY + y); }
 
-  static inline pelmor::testing::LoadedModule* module = nullptr;
-  std::unique_ptr<editorHost> host;
   int rootX = 0, rootY = 0;
 };
 
