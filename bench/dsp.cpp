@@ -103,6 +103,25 @@ void BM_CascadeBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_CascadeBlock)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
+// processBlock at 16 steps over 4096 samples in blocks of `block`: the
+// kernel's own cost per block size, without the module around it.
+void BM_CascadeBlockSize(benchmark::State& state) {
+  constexpr int kSamples = 4096;
+  const int block = static_cast<int>(state.range(0));
+  const std::unique_ptr<auralind::cascade> c = madeCascade(16);
+  const std::vector<float> inL = noiseF(kSamples, 1), inR = noiseF(kSamples, 2);
+  std::vector<float> outL(kSamples), outR(kSamples);
+  for (auto _ : state) {
+    for (int start = 0; start < kSamples; start += block) {
+      c->processBlock(inL.data() + start, inR.data() + start, outL.data() + start, outR.data() + start, block);
+    }
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::ClobberMemory();
+  }
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kSamples);
+}
+BENCHMARK(BM_CascadeBlockSize)->Arg(512)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
+
 // This core's throughput of independent four-wide 64-bit adds and
 // multiplies, half each (the cascade's own mix): six chains of each, enough
 // to cover their latency and few enough to stay in registers.

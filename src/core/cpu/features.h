@@ -4,7 +4,8 @@
 
 namespace pelmor::cpu {
 
-// Instruction-set levels as kernel entries name them.
+// Instruction-set levels as kernel entries name them. kAVX2 includes FMA,
+// which every processor with AVX2 has.
 enum Level : int {
   kNone = 0,
   kSSE2 = 1,
