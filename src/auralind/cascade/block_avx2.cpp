@@ -13,7 +13,7 @@
 #include "auralind/cascade/block_kernels.h"
 
 #pragma GCC push_options
-#pragma GCC target("avx2,fma")
+#pragma GCC target("avx2")
 
 namespace auralind::blockimpl {
 namespace {

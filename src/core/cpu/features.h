@@ -4,8 +4,7 @@
 
 namespace pelmor::cpu {
 
-// Instruction-set levels as kernel entries name them. kAVX2 includes FMA,
-// which every processor with AVX2 has.
+// Instruction-set levels as kernel entries name them.
 enum Level : int {
   kNone = 0,
   kSSE2 = 1,
