@@ -13,12 +13,15 @@ void EventQueue::Add(Event event) {
 }
 
 void EventQueue::AssignSorted(std::span<const Event> events, int32_t shift) {
+  // Nothing to assign to a queue that is already empty (see Clear).
+  if (events.empty() && !filled_.load(std::memory_order_acquire)) return;
   std::unique_lock lock(mu_);
   events_.clear();
   for (const Event& e : events) {
     events_.push_back(e);
     events_.back().Offset -= shift;
   }
+  filled_.store(!events_.empty(), std::memory_order_release);
 }
 
 std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& dst) const {

@@ -25,8 +25,9 @@ class EventQueue {
   // equal offsets keep insertion order. Grows only when the capacity is used up.
   void Add(Event event);
   // Replaces the queued events by `events`, already in offset order, with
-  // `shift` taken off each offset: one lock, no search. Grows only when the
-  // capacity is used up (or to copy a SysEx payload).
+  // `shift` taken off each offset: one lock, no search, and none at all when
+  // both are empty. Grows only when the capacity is used up (or to copy a
+  // SysEx payload).
   void AssignSorted(std::span<const Event> events, int32_t shift);
   // Appends all queued events, in order, to `dst` and returns it.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& dst) const;
@@ -42,7 +43,7 @@ class EventQueue {
  private:
   mutable std::shared_mutex mu_;
   std::vector<Event> events_;
-  std::atomic<bool> filled_{false};  // set by Add, reset by Clear, both under mu_
+  std::atomic<bool> filled_{false};  // whether events may be queued; changed under mu_
 };
 
 class EventBuffer {

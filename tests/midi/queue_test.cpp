@@ -46,6 +46,21 @@ TEST(EventQueue, AssignSortedReplacesTheEventsWithShiftedOffsets) {
   EXPECT_EQ(Order(q), (V{{0, 1}, {0, 2}, {6, 3}}));
   q.AssignSorted({}, 0);
   EXPECT_EQ(q.Len(), 0u);
+
+  // Assigned events count as added: a later Clear drops them.
+  EventQueue fresh;
+  fresh.AssignSorted(sorted, 0);
+  fresh.Clear();
+  EXPECT_EQ(fresh.Len(), 0u);
+  fresh.AssignSorted({}, 0);
+  fresh.Add(At(1, 4));
+  fresh.AssignSorted({}, 0);
+  EXPECT_EQ(fresh.Len(), 0u) << "an empty assignment empties a queue filled by Add";
+  fresh.AssignSorted(sorted, 0);
+  fresh.AssignSorted({}, 0);
+  fresh.Clear();
+  fresh.Add(At(2, 5));
+  EXPECT_EQ(Order(fresh), (std::vector<std::pair<int32_t, uint8_t>>{{2, 5}}));
 }
 
 TEST(EventQueue, ClearKeepsStorageAndReserveKeepsEvents) {
