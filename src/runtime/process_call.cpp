@@ -238,16 +238,15 @@ void componentImpl::publishEvents(Context& ctx, int32_t start, int32_t end) cons
 
 void componentImpl::applyGroup(Context& ctx, size_t from, size_t to) {
   const std::span<const process::ParameterChange> changes = ctx.ParameterChanges();
-  param::Registry* params = ctx.Parameters();
   for (size_t i = from; i < to; ++i) {
     const process::ParameterChange& c = changes[i];
     if (programs_ && c.ParamID == programs_->parameterID()) {
       if (std::isfinite(c.Value)) programs_->applyValue(c.Value);
       continue;
     }
-    ctx.ApplyParameterChange(c);
+    const bool known = ctx.ApplyParameterChange(c) != nullptr;
     plugin::AutomationParameterProcessor* automation = capabilities_.automationParameters;
-    if (automation != nullptr && std::isfinite(c.Value) && params != nullptr && params->Get(c.ParamID) != nullptr) {
+    if (automation != nullptr && std::isfinite(c.Value) && known) {
       automation->AutomationParameterChanged(c.ParamID, std::clamp(c.Value, 0.0, 1.0));
     }
   }

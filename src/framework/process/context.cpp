@@ -63,9 +63,11 @@ void Context::SortParameterChanges() {
                      [](const ParameterChange& c) { return c.SampleOffset; });
 }
 
-void Context::ApplyParameterChange(const ParameterChange& change) const {
-  if (params_ == nullptr) return;
-  if (param::Parameter* p = params_->Get(change.ParamID)) p->SetNormalized(change.Value);
+param::Parameter* Context::ApplyParameterChange(const ParameterChange& change) const {
+  if (params_ == nullptr) return nullptr;
+  param::Parameter* p = params_->Get(change.ParamID);
+  if (p != nullptr) p->SetNormalized(change.Value);
+  return p;
 }
 
 MultiBusContext& Context::AttachBuses(const bus::Configuration* config) {

@@ -14,6 +14,7 @@
 #include "midi/queue.h"
 
 namespace pelmor::param {
+class Parameter;
 class Registry;
 }
 namespace pelmor::bus {
@@ -99,8 +100,9 @@ class Context {
   void ResetParameterChanges();
   // Stable sort of the used entries by SampleOffset; no allocation.
   void SortParameterChanges();
-  // Sets the parameter's normalised value when the registry knows the id.
-  void ApplyParameterChange(const ParameterChange& change) const;
+  // Sets the parameter's normalised value when the registry knows the id;
+  // returns that parameter, or null.
+  param::Parameter* ApplyParameterChange(const ParameterChange& change) const;
 
   // Attaches the per-bus view (owned by the context).
   MultiBusContext& AttachBuses(const bus::Configuration* config);

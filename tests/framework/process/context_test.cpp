@@ -66,15 +66,15 @@ TEST(Context, AppliesChangesToKnownParametersOnly) {
   params.push_back(param::New(4, "A").MustBuild());
   ASSERT_TRUE(reg.Add(std::move(params)).Ok());
   Context ctx(ContextSizes{}, &reg);
-  ctx.ApplyParameterChange({4, 0.25, 0});
+  EXPECT_EQ(ctx.ApplyParameterChange({4, 0.25, 0}), reg.Get(4)) << "the parameter set";
   EXPECT_EQ(reg.GetNormalized(4).first, 0.25);
   ctx.ApplyParameterChange({4, 3.0, 0});
   EXPECT_EQ(reg.GetNormalized(4).first, 1.0);
   ctx.ApplyParameterChange({4, std::nan(""), 0});
   EXPECT_EQ(reg.GetNormalized(4).first, 1.0);
-  ctx.ApplyParameterChange({9, 0.5, 0});  // unknown: nothing happens
+  EXPECT_EQ(ctx.ApplyParameterChange({9, 0.5, 0}), nullptr);  // unknown: nothing happens
   Context none(ContextSizes{}, nullptr);
-  none.ApplyParameterChange({4, 0.5, 0});
+  EXPECT_EQ(none.ApplyParameterChange({4, 0.5, 0}), nullptr);
 }
 
 TEST(Context, IsSizedWhenBuilt) {
