@@ -153,6 +153,49 @@ __attribute__((target("avx2"), noinline)) void addMulRounds(int64_t rounds) {
 // 19) = 962 lanes of operations.
 constexpr double kCascadeOps = 962.0 / 4;
 
+// The same arithmetic with the conversions the signal path rounds through
+// (a stage widens its input and its ring read and narrows its ring write and
+// its output: 4 per 30 operations), on 512-bit registers: per round 7 adds,
+// 8 multiplies, one widening and one narrowing of eight lanes, all
+// independent. What this runs at is the most any kernel can reach on this
+// core without dropping a rounding point.
+constexpr double kMixLaneOpsPerRound = 15 * 8;
+#define AURALIND_ADDS(X) X(0) X(1) X(2) X(3) X(4) X(5) X(6)
+#define AURALIND_MULS(X) X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7)
+__attribute__((target("avx512f"), noinline)) void mixRounds(int64_t rounds) {
+  __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1), wide = _mm512_set1_pd(0.5);
+  __m256 narrow = _mm256_set1_ps(0.5f);
+  asm volatile("" : "+v"(zero), "+v"(one));
+#define AURALIND_ADD_START(j) __m512d a##j = _mm512_set1_pd(1 + j);
+#define AURALIND_MUL_START(j) __m512d m##j = _mm512_set1_pd(2 + j);
+  AURALIND_ADDS(AURALIND_ADD_START)
+  AURALIND_MULS(AURALIND_MUL_START)
+  for (int64_t i = 0; i < rounds; ++i) {
+    asm volatile("" : "+v"(wide), "+v"(narrow));  // converted anew every round
+#define AURALIND_ADD(j) a##j = _mm512_add_pd(a##j, zero);
+#define AURALIND_MUL(j) m##j = _mm512_mul_pd(m##j, one);
+    AURALIND_ADDS(AURALIND_ADD)
+    AURALIND_MULS(AURALIND_MUL)
+    // All lanes; the merge source only keeps the compiler from reading an
+    // undefined register.
+    const __m512d widened = _mm512_mask_cvtps_pd(_mm512_setzero_pd(), 0xff, narrow);
+    const __m256 narrowed = _mm512_mask_cvtpd_ps(_mm256_setzero_ps(), 0xff, wide);
+    asm volatile("" ::"v"(widened), "v"(narrowed));
+  }
+#define AURALIND_KEEP(j) asm volatile("" ::"v"(a##j));
+  AURALIND_ADDS(AURALIND_KEEP)
+#undef AURALIND_KEEP
+#define AURALIND_KEEP(j) asm volatile("" ::"v"(m##j));
+  AURALIND_MULS(AURALIND_KEEP)
+#undef AURALIND_KEEP
+#undef AURALIND_ADD_START
+#undef AURALIND_MUL_START
+#undef AURALIND_ADD
+#undef AURALIND_MUL
+}
+#undef AURALIND_ADDS
+#undef AURALIND_MULS
+
 void BM_AddMulLimit(benchmark::State& state) {
   constexpr int64_t kRounds = 1 << 16;
   for (auto _ : state) addMulRounds(kRounds);
@@ -165,7 +208,8 @@ void BM_AddMulLimit(benchmark::State& state) {
 // The cascade at 16 steps, 512-sample blocks, against this core's add and
 // multiply limit, both timed in every iteration so that a shared machine's
 // load changes both alike. "fraction" is the share of the limit the kernel
-// reaches.
+// reaches; where AVX-512 runs, "fraction_of_mix" its share of what the same
+// arithmetic with its conversions allows (mixRounds).
 void BM_CascadeLimit(benchmark::State& state, auralind::blockFunction run) {
   using clock = std::chrono::steady_clock;
   const std::unique_ptr<auralind::cascade> c = madeCascade(16);
@@ -173,7 +217,8 @@ void BM_CascadeLimit(benchmark::State& state, auralind::blockFunction run) {
   std::vector<float> outL(kBlock), outR(kBlock);
   constexpr int kBlocks = 16;
   constexpr int64_t kRounds = 1 << 14;
-  double cascadeSeconds = 0, limitSeconds = 0;
+  const bool mix = pelmor::cpu::Supports(pelmor::cpu::kAVX512);
+  double cascadeSeconds = 0, limitSeconds = 0, mixSeconds = 0;
   for (auto _ : state) {
     const clock::time_point t0 = clock::now();
     addMulRounds(kRounds);
@@ -181,8 +226,11 @@ void BM_CascadeLimit(benchmark::State& state, auralind::blockFunction run) {
     for (int b = 0; b < kBlocks; ++b) run(*c, inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
     benchmark::DoNotOptimize(outL.data());
     const clock::time_point t2 = clock::now();
+    if (mix) mixRounds(kRounds);
+    const clock::time_point t3 = clock::now();
     limitSeconds += std::chrono::duration<double>(t1 - t0).count();
     cascadeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    mixSeconds += std::chrono::duration<double>(t3 - t2).count();
   }
   const double iterations = static_cast<double>(state.iterations());
   const double samplesPerSecond = iterations * kBlocks * kBlock / cascadeSeconds;
@@ -190,6 +238,11 @@ void BM_CascadeLimit(benchmark::State& state, auralind::blockFunction run) {
   state.counters["realtime_48k"] = samplesPerSecond / kRate;
   state.counters["limit_realtime_48k"] = limitPerSecond / kRate;
   state.counters["fraction"] = samplesPerSecond / limitPerSecond;
+  if (mix) {
+    const double mixPerSecond = iterations * kRounds * kMixLaneOpsPerRound / 962.0 / mixSeconds;
+    state.counters["mix_realtime_48k"] = mixPerSecond / kRate;
+    state.counters["fraction_of_mix"] = samplesPerSecond / mixPerSecond;
+  }
 }
 
 // The plug-in module as a host drives it, through its VST3 interfaces: 16
