@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
   bank_ = pelmor::programbank::New({controls_.begin(), controls_.end()}, kProgramCount,
                                    [this](int32_t program, int32_t control) { return factoryNormalized_[program][control]; });
   for (int c = 0; c < kControlCount; ++c) applied_[c] = static_cast<float>(factoryValues[0][c]);
+  seen_.fill(std::numeric_limits<double>::quiet_NaN());
   network_.init();
 }
 
@@ -111,6 +113,16 @@ void processor::applyDistance(uint32_t id) {
 }
 
 void processor::applyControls() {
+  static constexpr uint32_t kActing[] = {kLoudspeakerDistance, kListenerDistance, kRecursionSteps, kAttenuation,
+                                         kFilterFrequency,     kFilterGain,       kOutputGain};
+  bool same = true;
+  for (uint32_t id : kActing) {
+    const double n = controls_[id]->GetNormalized();
+    same &= n == seen_[id];
+    seen_[id] = n;
+  }
+  if (same) return;
+
   // The distance changed last goes last: in a conflict it wins.
   const uint32_t last = lastDistance_.load();
   applyDistance(1 - last);

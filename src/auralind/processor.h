@@ -91,6 +91,9 @@ class processor final : public pelmor::plugin::BaseProcessor,
   std::atomic<uint32_t> lastDistance_{kListenerDistance};
   cascade network_;
   std::array<float, kControlCount> applied_{};
+  // The normalised values applyControls last acted on (NaN before the
+  // first call): unchanged, there is nothing to bring up to date.
+  std::array<double, kControlCount> seen_;
   std::atomic<const pelmor::param::Parameter*> selector_{nullptr};
   // Normalised forms of factoryValues, per program and control.
   std::array<controlValues, kProgramCount> factoryNormalized_{};
