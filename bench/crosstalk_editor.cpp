@@ -13,10 +13,9 @@
 #include <memory>
 
 #include "auralind/editor/fake_host.h"
+#include "auralind/editor/hosted/editor_host.h"
 #include "auralind/editor/layout.h"
 #include "panel/panelskin/image.h"
-#include "runtime/testing/fake_frame.h"
-#include "support/xvfb.h"
 #include "vst3/vst3.h"
 
 extern "C" pelmor::vst3::IPluginFactory* GetPluginFactory();
@@ -25,72 +24,19 @@ namespace {
 
 using namespace pelmor;
 using namespace pelmor::vst3;
+using auralind::testing::editorHost;
 
 constexpr ParamID kOutputGain = 7, kRecursionSteps = 2;
 
-// One server, host window and plug-in instance for the whole run.
-struct hostSide {
-  std::unique_ptr<testing::XvfbServer> server;
-  std::unique_ptr<testing::DisplayScope> display;
-  std::unique_ptr<testing::XClient> x;
-  xcb_window_t parent = 0;
-  IComponent* component = nullptr;
-  IEditController* controller = nullptr;
-  testing::FakeFrame frame;
-
-  bool start() {
-    server = testing::XvfbServer::Start("1600x900x24");
-    if (!server) return false;
-    display = std::make_unique<testing::DisplayScope>(server->Display());
-    x = testing::XClient::Connect(server->Display());
-    if (!x) return false;
-    parent = x->CreateWindow(1500, 700);
-    frame.confirmResize = true;
+// One host (its Xvfb server, window and plug-in instance) for the whole run.
+editorHost* host(benchmark::State& state) {
+  static editorHost* h = [] {
     IPluginFactory* f = GetPluginFactory();
-    PClassInfo info{};
-    void* obj = nullptr;
-    if (f->vtbl->getClassInfo(f, 0, &info) == kResultOk) {
-      f->vtbl->createInstance(f, info.cid, IComponent::iid.data(), &obj);
-    }
+    auto* n = new editorHost(f);
     f->vtbl->release(f);
-    component = static_cast<IComponent*>(obj);
-    if (component == nullptr || component->vtbl->initialize(component, nullptr) != kResultOk) return false;
-    controller = Query<IEditController>(component);
-    return controller != nullptr;
-  }
-  // createView, setFrame, the scale, attached: the first frame is presented.
-  IPlugView* open(float scale) {
-    IPlugView* v = controller->vtbl->createView(controller, kEditorViewType);
-    if (v == nullptr) return nullptr;
-    v->vtbl->setFrame(v, &frame);
-    if (scale != 1) {
-      auto* s = Query<IPlugViewContentScaleSupport>(v);
-      if (s != nullptr) {
-        s->vtbl->setContentScaleFactor(s, scale);
-        Release(s);
-      }
-    }
-    if (v->vtbl->attached(v, reinterpret_cast<void*>(uintptr_t(parent)), kPlatformTypeX11EmbedWindowID) !=
-        kResultTrue) {
-      Release(v);
-      return nullptr;
-    }
-    return v;
-  }
-  static void close(IPlugView* v) {
-    v->vtbl->removed(v);
-    v->vtbl->setFrame(v, nullptr);
-    Release(v);
-  }
-  ITimerHandler* timer() const { return frame.timers.size() == 1 ? frame.timers[0].handler : nullptr; }
-};
-
-hostSide* host(benchmark::State& state) {
-  static hostSide* h = [] {
-    auto* n = new hostSide;
-    if (!n->start()) {
+    if (!n->ready()) {
       delete n;
-      return static_cast<hostSide*>(nullptr);
+      return static_cast<editorHost*>(nullptr);
     }
     return n;
   }();
@@ -98,22 +44,26 @@ hostSide* host(benchmark::State& state) {
   return h;
 }
 
+// The editor's timer, once the view is attached.
+ITimerHandler* timer(const editorHost& h) {
+  return h.frame.timers.size() == 1 ? h.frame.timers[0].handler : nullptr;
+}
+
 // createView → attached → the first frame on the screen: the first tick's
 // event pump is a round trip on the editor's connection, so when it returns
 // the server has drawn what attached presented (and, at scale 2, what the
 // host's confirmed resize presented).
 void openToFirstFrame(benchmark::State& state, float scale) {
-  hostSide* h = host(state);
+  editorHost* h = host(state);
   if (h == nullptr) return;
   for (auto _ : state) {
-    IPlugView* v = h->open(scale);
-    if (v == nullptr || h->timer() == nullptr) {
+    if (!h->open(scale) || timer(*h) == nullptr) {
       state.SkipWithError("the editor did not open");
       return;
     }
-    h->frame.Fire();
+    h->tick();
     state.PauseTiming();
-    hostSide::close(v);
+    h->close();
     state.ResumeTiming();
   }
 }
@@ -128,11 +78,10 @@ BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // Timer ticks on an open editor: `change` runs before each (nothing: idle).
 template <class Change>
 void ticks(benchmark::State& state, float scale, Change change) {
-  hostSide* h = host(state);
+  editorHost* h = host(state);
   if (h == nullptr) return;
-  IPlugView* v = h->open(scale);
-  ITimerHandler* t = h->timer();
-  if (v == nullptr || t == nullptr) {
+  ITimerHandler* t = h->open(scale) ? timer(*h) : nullptr;
+  if (t == nullptr) {
     state.SkipWithError("the editor did not open");
     return;
   }
@@ -142,22 +91,21 @@ void ticks(benchmark::State& state, float scale, Change change) {
     change(h, ++n);
     t->vtbl->onTimer(t);
   }
-  hostSide::close(v);
+  h->close();
 }
 
 // The host moves a dial (as automation does); the next tick sees it,
 // repaints the face and presents it.
 void BM_TickAfterADialChanged(benchmark::State& state) {
-  ticks(state, float(state.range(0)), [](hostSide* h, int n) {
-    h->controller->vtbl->setParamNormalized(h->controller, kOutputGain, 0.5 + 0.001 * (n % 200));
-  });
+  ticks(state, float(state.range(0)),
+        [](editorHost* h, int n) { h->setParameter(kOutputGain, 0.5 + 0.001 * (n % 200)); });
 }
 BENCHMARK(BM_TickAfterADialChanged)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The host's timer firing on an idle editor: one event pump, a server round
 // trip (bench_view's BM_ServerRoundTrip measures a bare one).
 void BM_IdleTick(benchmark::State& state) {
-  ticks(state, 1, [](hostSide*, int) {});
+  ticks(state, 1, [](editorHost*, int) {});
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
 
