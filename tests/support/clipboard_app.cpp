@@ -23,6 +23,24 @@ ClipboardApp::ClipboardApp(std::unique_ptr<XClient> client) : client_(std::move(
   property_ = client_->Atom("CLIPBOARD_APP_DATA");
 }
 
+void AnswerSelection(XClient& owner, const xcb_selection_request_event_t& req, xcb_atom_t type,
+                     std::string_view bytes) {
+  xcb_selection_notify_event_t note;
+  std::memset(&note, 0, sizeof note);
+  note.response_type = XCB_SELECTION_NOTIFY;
+  note.time = req.time;
+  note.requestor = req.requestor;
+  note.selection = req.selection;
+  note.target = req.target;
+  note.property = XCB_NONE;
+  if (type != 0 && req.property != XCB_NONE) {
+    xcb_change_property(owner.Conn(), XCB_PROP_MODE_REPLACE, req.requestor, req.property, type, 8,
+                        uint32_t(bytes.size()), bytes.data());
+    note.property = req.property;
+  }
+  owner.SendEvent(req.requestor, note, 0);
+}
+
 void ClipboardApp::Own(std::string text) {
   text_ = std::move(text);
   xcb_set_selection_owner(client_->Conn(), window_, clipboard_, XCB_CURRENT_TIME);
@@ -33,20 +51,7 @@ xcb_atom_t ClipboardApp::ServeOne(int timeoutMs) {
   auto ev = client_->WaitEvent([](xcb_generic_event_t* e) { return kind(e) == XCB_SELECTION_REQUEST; }, timeoutMs);
   if (!ev) return 0;
   const auto req = *reinterpret_cast<const xcb_selection_request_event_t*>(ev.get());
-  xcb_selection_notify_event_t note;
-  std::memset(&note, 0, sizeof note);
-  note.response_type = XCB_SELECTION_NOTIFY;
-  note.time = req.time;
-  note.requestor = req.requestor;
-  note.selection = req.selection;
-  note.target = req.target;
-  note.property = XCB_NONE;
-  if (req.target == utf8_ && req.property != XCB_NONE) {
-    xcb_change_property(client_->Conn(), XCB_PROP_MODE_REPLACE, req.requestor, req.property, utf8_, 8,
-                        uint32_t(text_.size()), text_.data());
-    note.property = req.property;
-  }
-  client_->SendEvent(req.requestor, note, 0);
+  AnswerSelection(*client_, req, req.target == utf8_ ? utf8_ : 0, text_);
   client_->Sync();
   return req.target;
 }

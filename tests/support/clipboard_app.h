@@ -9,10 +9,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/xvfb.h"
 
 namespace pelmor::testing {
+
+// Answers `req` from `owner` as a selection owner does: `bytes` of `type`
+// into the requestor's property and a SelectionNotify naming it, or (type
+// 0, or no property asked for) a refusal.
+void AnswerSelection(XClient& owner, const xcb_selection_request_event_t& req, xcb_atom_t type,
+                     std::string_view bytes);
 
 class ClipboardApp {
  public:

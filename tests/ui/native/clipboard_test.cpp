@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/clipboard_app.h"
 #include "support/xvfb.h"
 #include "ui/native/native_fixture.h"
 
@@ -79,20 +80,7 @@ class NativeClipboard : public NativeTest {
     EXPECT_TRUE(ev) << "no selection request came";
     if (!ev) return {};
     const auto req = *reinterpret_cast<const xcb_selection_request_event_t*>(ev.get());
-    xcb_selection_notify_event_t note;
-    std::memset(&note, 0, sizeof note);
-    note.response_type = XCB_SELECTION_NOTIFY;
-    note.time = req.time;
-    note.requestor = req.requestor;
-    note.selection = req.selection;
-    note.target = req.target;
-    note.property = XCB_NONE;
-    if (type != 0) {
-      xcb_change_property(host->Conn(), XCB_PROP_MODE_REPLACE, req.requestor, req.property, type, 8,
-                          uint32_t(bytes.size()), bytes.data());
-      note.property = req.property;
-    }
-    host->SendEvent(req.requestor, note, 0);
+    AnswerSelection(*host, req, type, bytes);
     return req;
   }
 
