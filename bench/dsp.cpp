@@ -151,7 +151,8 @@ __attribute__((target("avx2"), noinline)) void addMulRounds(int64_t rounds) {
 // Adds and multiplies (four-wide) per stereo sample of the cascade at 16
 // steps: 2 output gains + 32 stages · 30 (shelf and gain 11, interpolation
 // 19) = 962 lanes of operations.
-constexpr double kCascadeOps = 962.0 / 4;
+constexpr double kCascadeLaneOps = 962;
+constexpr double kCascadeOps = kCascadeLaneOps / 4;
 
 // The same arithmetic with the conversions the signal path rounds through
 // (a stage widens its input and its ring read and narrows its ring write and
@@ -239,7 +240,7 @@ void BM_CascadeLimit(benchmark::State& state, auralind::blockFunction run) {
   state.counters["limit_realtime_48k"] = limitPerSecond / kRate;
   state.counters["fraction"] = samplesPerSecond / limitPerSecond;
   if (mix) {
-    const double mixPerSecond = iterations * kRounds * kMixLaneOpsPerRound / 962.0 / mixSeconds;
+    const double mixPerSecond = iterations * kRounds * kMixLaneOpsPerRound / kCascadeLaneOps / mixSeconds;
     state.counters["mix_realtime_48k"] = mixPerSecond / kRate;
     state.counters["fraction_of_mix"] = samplesPerSecond / mixPerSecond;
   }
