@@ -116,6 +116,7 @@ void processor::applyControls() {
   static constexpr uint32_t kActing[] = {kLoudspeakerDistance, kListenerDistance, kRecursionSteps, kAttenuation,
                                          kFilterFrequency,     kFilterGain,       kOutputGain};
   bool same = true;
+#pragma GCC unroll 7
   for (uint32_t id : kActing) {
     const double n = controls_[id]->GetNormalized();
     same &= n == seen_[id];

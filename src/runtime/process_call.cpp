@@ -34,7 +34,8 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
   }
 }
 
-// Maps the host buses of one direction into the context list and bus views.
+// Maps the host buses of one direction into the context list and bus views:
+// a bus is mapped when it is active and the host gives all its channels.
 void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
                   std::vector<Channel>& list, size_t numSamples) {
   if (host == nullptr || hostCount <= 0) return;
@@ -42,18 +43,13 @@ void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount, std::vec
   for (size_t i = 0; i < n; ++i) {
     process::BusBuffers& view = views[i];
     const bus::Info* info = view.BusInfo;
-    if (info == nullptr || !info->Active() || host[i].numChannels != info->ChannelCount) continue;
-    float** ptrs = host[i].channelBuffers32;
-    if (ptrs == nullptr) continue;
+    float* const* ptrs = host[i].channelBuffers32;
+    const int32_t channels = host[i].numChannels;
+    if (info == nullptr || ptrs == nullptr || channels != info->ChannelCount || !info->Active()) continue;
+    if (std::find(ptrs, ptrs + channels, nullptr) != ptrs + channels) continue;
     const size_t begin = list.size();
-    for (int32_t c = 0; c < host[i].numChannels; ++c) {
-      if (ptrs[c] != nullptr) list.push_back(Channel(ptrs[c], numSamples));
-    }
-    if (list.size() - begin == static_cast<size_t>(info->ChannelCount)) {
-      view.Channels = std::span<const Channel>(list.data() + begin, list.size() - begin);
-    } else {
-      list.resize(begin);  // shrinking: no allocation
-    }
+    for (int32_t c = 0; c < channels; ++c) list.emplace_back(ptrs[c], numSamples);  // reserved: no allocation
+    view.Channels = std::span<const Channel>(list.data() + begin, static_cast<size_t>(channels));
   }
 }
 

@@ -27,18 +27,6 @@ Context::Context(const ContextSizes& sizes, param::Registry* params)
   multiBus_.Owner = this;
 }
 
-int32_t Context::NumSamples() const {
-  if (hasNumSamples_) return numSamples_;
-  if (!Input.empty()) return static_cast<int32_t>(Input.front().size());
-  if (!Output.empty()) return static_cast<int32_t>(Output.front().size());
-  return 0;
-}
-
-void Context::SetNumSamples(int32_t n) {
-  numSamples_ = std::max(n, 0);
-  hasNumSamples_ = true;
-}
-
 void Context::AddParameterChange(uint32_t id, double value, int32_t sampleOffset) {
   if (changeCount_ < ChangeCapacity()) {
     paramChanges_[static_cast<size_t>(changeCount_++)] = ParameterChange{id, value, sampleOffset};

@@ -64,9 +64,17 @@ class Context {
 
   // The authoritative length if set, else the first input's, else the first
   // output's, else 0.
-  int32_t NumSamples() const;
+  int32_t NumSamples() const {
+    if (hasNumSamples_) return numSamples_;
+    if (!Input.empty()) return static_cast<int32_t>(Input.front().size());
+    if (!Output.empty()) return static_cast<int32_t>(Output.front().size());
+    return 0;
+  }
   // Stores max(n, 0) as the authoritative length.
-  void SetNumSamples(int32_t n);
+  void SetNumSamples(int32_t n) {
+    numSamples_ = n > 0 ? n : 0;
+    hasNumSamples_ = true;
+  }
 
   std::span<float> WorkBuffer() { return workBuffer_; }
   std::span<float> TempBuffer() { return tempBuffer_; }
