@@ -136,16 +136,20 @@ class componentImpl {
   size_t inputEventCapacity(int32_t blockSize);
   void publish(std::unique_ptr<process::Context> ctx);
 
-  // The process call, step by step.
-  void updateTransport(const vst3::ProcessContext* host, process::TransportInfo& t) const;
-  void mapBuffers(process::Context& ctx, const vst3::ProcessData& data);
+  // The process call, step by step (process_call.cpp). The steps of every
+  // block are inlined there: at small blocks a call costs more than most of
+  // them do.
+  [[gnu::always_inline]] inline void updateTransport(const vst3::ProcessContext* host,
+                                                     process::TransportInfo& t) const;
+  [[gnu::always_inline]] inline void mapBuffers(process::Context& ctx, const vst3::ProcessData& data);
   // Fills blockEvents_ in offset order (equal offsets in arrival order).
-  void collectEvents(process::Context& ctx, vst3::IEventList* list);
-  void collectChanges(process::Context& ctx, vst3::IParameterChanges* changes);
-  void publishEvents(process::Context& ctx, int32_t start, int32_t end) const;
+  [[gnu::always_inline]] inline void collectEvents(process::Context& ctx, vst3::IEventList* list);
+  [[gnu::always_inline]] inline void collectChanges(process::Context& ctx, vst3::IParameterChanges* changes);
+  [[gnu::always_inline]] inline void publishEvents(process::Context& ctx, int32_t start, int32_t end) const;
   void applyGroup(process::Context& ctx, size_t from, size_t to);
   void processSubBlock(process::Context& ctx, int32_t start, int32_t end, vst3::IEventList* outputEvents);
-  void forwardOutputEvents(process::Context& ctx, int32_t chunkStart, vst3::IEventList* outputEvents);
+  [[gnu::always_inline]] inline void forwardOutputEvents(process::Context& ctx, int32_t chunkStart,
+                                                         vst3::IEventList* outputEvents);
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver_ = nullptr;

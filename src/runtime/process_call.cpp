@@ -35,13 +35,16 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
 }
 
 // Maps the host buses of one direction into the context list and bus views:
-// a bus is mapped when it is active and the host gives all its channels.
-void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
-                  std::vector<Channel>& list, size_t numSamples) {
-  if (host == nullptr || hostCount <= 0) return;
-  const size_t n = std::min(static_cast<size_t>(hostCount), views.size());
-  for (size_t i = 0; i < n; ++i) {
+// a bus is mapped when it is active and the host gives all its channels;
+// every other view is left empty.
+[[gnu::always_inline]] inline void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount,
+                                                std::vector<process::BusBuffers>& views, std::vector<Channel>& list,
+                                                size_t numSamples) {
+  const size_t given = host == nullptr || hostCount <= 0 ? 0 : static_cast<size_t>(hostCount);
+  for (size_t i = 0; i < views.size(); ++i) {
     process::BusBuffers& view = views[i];
+    view.Channels = {};
+    if (i >= given) continue;
     const bus::Info* info = view.BusInfo;
     float* const* ptrs = host[i].channelBuffers32;
     const int32_t channels = host[i].numChannels;
@@ -102,10 +105,6 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
   ctx->Events().ClearAll();
   ctx->Input.clear();
   ctx->Output.clear();
-  if (ctx->Buses != nullptr) {
-    for (auto& b : ctx->Buses->InputBuses) b.Channels = {};
-    for (auto& b : ctx->Buses->OutputBuses) b.Channels = {};
-  }
   ctx->SetNumSamples(data->numSamples);
   updateTransport(data->processContext, ctx->Transport);
   mapBuffers(*ctx, *data);
