@@ -289,6 +289,18 @@ class moduleHost {
     return true;
   }
 
+  // `calls` process calls of no samples and no changes: what the module's
+  // process call costs beside the cascade. False when the module refuses one.
+  bool emptyCalls(int calls) {
+    for (int i = 0; i < calls; ++i) {
+      changes_.Clear();
+      float* const in[2] = {inL_.data(), inR_.data()};
+      float* const out[2] = {outL_.data(), outR_.data()};
+      if (!plugin_->Process(in, out, 0, changes_, position_).Ok()) return false;
+    }
+    return true;
+  }
+
  private:
   static constexpr int kMaxBlock = 512;
   static constexpr uint32_t kSteps = 2, kAttenuation = 3, kFrequency = 5, kAgc = 9;
@@ -319,13 +331,15 @@ BENCHMARK(BM_Module)->ArgsProduct({{512, 128, 64, 32}, {0, 1}})->ArgNames({"bloc
 // of `block`-sample blocks over that of 512-sample ones (without changes);
 // "change_ns" what one change inside a block adds, beyond the shelf design
 // it needs when it is a shelf ("design_ns"); "cut_ns" what a change the
-// processing ignores adds (the block cut in two).
+// processing ignores adds (the block cut in two); "call_ns" what a process
+// call of no samples costs, host and boundary included.
 void BM_ModuleBlockCost(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   moduleHost module;
   if (!module) return state.SkipWithError("the plug-in module is not part of this build");
   const int block = static_cast<int>(state.range(0));
-  double large = 0, small = 0, changed = 0, cut = 0;
+  constexpr int kEmptyCalls = 128;
+  double large = 0, small = 0, changed = 0, cut = 0, empty = 0;
   for (auto _ : state) {
     const clock::time_point t0 = clock::now();
     bool ok = module.process(512, moduleHost::kNone, kModuleSamples);
@@ -336,11 +350,14 @@ void BM_ModuleBlockCost(benchmark::State& state) {
     const clock::time_point t3 = clock::now();
     ok &= module.process(block, moduleHost::kIgnored, kModuleSamples);
     const clock::time_point t4 = clock::now();
+    ok &= module.emptyCalls(kEmptyCalls);
+    const clock::time_point t5 = clock::now();
     if (!ok) return state.SkipWithError("the module refused a block");
     large += std::chrono::duration<double>(t1 - t0).count();
     small += std::chrono::duration<double>(t2 - t1).count();
     changed += std::chrono::duration<double>(t3 - t2).count();
     cut += std::chrono::duration<double>(t4 - t3).count();
+    empty += std::chrono::duration<double>(t5 - t4).count();
   }
   // Half of the changes are shelves, designed once each.
   const clock::time_point d0 = clock::now();
@@ -354,6 +371,7 @@ void BM_ModuleBlockCost(benchmark::State& state) {
   state.counters["design_ns"] = design * 1e9;
   state.counters["change_ns"] = ((changed - small) / blocks - design / 2) * 1e9;
   state.counters["cut_ns"] = (cut - small) / blocks * 1e9;
+  state.counters["call_ns"] = empty / (static_cast<double>(state.iterations()) * kEmptyCalls) * 1e9;
 }
 BENCHMARK(BM_ModuleBlockCost)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
 
