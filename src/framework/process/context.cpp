@@ -1,7 +1,5 @@
 #include "framework/process/context.h"
 
-#include <algorithm>
-
 #include "core/sort.h"
 #include "framework/param/registry.h"
 
