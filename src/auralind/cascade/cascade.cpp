@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "dsp/design/shelf.h"
@@ -28,11 +27,6 @@ void crossStage::deriveDelay() {
     size = d.size;
   }
   fractional = d.fractional;
-}
-
-void crossStage::reset(double stageRate) {
-  *this = crossStage{};
-  rate = stageRate;
 }
 
 laneBlock::laneBlock() {
@@ -145,19 +139,6 @@ stereoSample cascade::process(float left, float right) {
     feedR = b;
   }
   return {outL, outR};
-}
-
-bool cascade::finiteFilters() const {
-  constexpr double kMax = std::numeric_limits<double>::max();
-  bool finite = true;
-  for (int b = 0; b < kLaneBlocks; ++b) {
-    const laneBlock& k = lanes[b];
-    for (int l = 0, n = activeLanes(b); l < n; ++l) {
-      finite &= std::abs(k.d0[l]) <= kMax;
-      finite &= std::abs(k.d1[l]) <= kMax;
-    }
-  }
-  return finite;
 }
 
 void cascade::silence() {

@@ -30,6 +30,14 @@ inline constexpr double kSecondsPerCm = 2.94e-5;  // sound travel time
 // or only 0 for sizes 0 to 2.
 inline int ringCells(int size) { return size > 2 ? size - 1 : 1; }
 
+// The row that holds cell c of a ring of `cells` cells rotated by `offset`
+// (see laneBlock): cells beyond the ones its position takes stay in place.
+inline int ringRow(int c, int cells, int offset) {
+  if (c >= cells) return c;
+  const int r = c + offset;
+  return r >= cells ? r - cells : r;
+}
+
 // One side of one step.
 struct crossStage {
   pelmor::dsp::biquad::Section shelf;
@@ -49,9 +57,6 @@ struct crossStage {
   // Derives size and fractional from `seconds` at this stage's rate. The ring
   // is cleared only when the whole-sample length changes; the history stays.
   void deriveDelay();
-
-  // A fresh stage: pass-through shelf, silence, no delay.
-  void reset(double stageRate);
 };
 
 // The whole-sample length and the fraction (held at 32-bit precision) of a
@@ -97,12 +102,7 @@ struct laneBlock {
   laneBlock();
 
   // The row of cell c of lane l.
-  int row(int l, int c) const {
-    const int cells = ringCells(size[l]);
-    if (c >= cells) return c;
-    const int r = c + offset[l];
-    return r >= cells ? r - cells : r;
-  }
+  int row(int l, int c) const { return ringRow(c, ringCells(size[l]), offset[l]); }
   // Lane l made a fresh stage running at `stageRate`.
   void reset(int l, double stageRate);
 };
@@ -163,14 +163,7 @@ class stageRunner {
   }
 
  private:
-  float& cell(int c) {
-    int r = c;
-    if (c < cells_) {
-      r = c + offset_;
-      if (r >= cells_) r -= cells_;
-    }
-    return ring_[r * stride_];
-  }
+  float& cell(int c) { return ring_[ringRow(c, cells_, offset_) * stride_]; }
 
   pelmor::dsp::biquad::Section shelf_;
   float* const ring_;
@@ -243,8 +236,6 @@ struct cascade {
   // Replaces one stage (its ring may land rotated, see laneBlock).
   void setStage(int step, int side, const crossStage& s);
 
-  // Whether the filters of every active step are finite.
-  bool finiteFilters() const;
   // Silence in every active step: filter state, ring and history cleared;
   // settings, lengths and positions kept.
   void silence();
