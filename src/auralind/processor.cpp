@@ -82,9 +82,7 @@ core::Error processor::LoadCustomState(pelmor::state::Reader& r) {
 
 void processor::bindSelector() {
   const std::pair<param::Parameter*, bool> found = Parameters().GetOK(kProgramChangeID);
-  if (!found.second || selector_.load() == found.first) return;
-  bank_->BindSelector(found.first);
-  selector_.store(found.first);
+  if (found.second) bank_->BindSelector(found.first);
 }
 
 float processor::plain(uint32_t id) const {

@@ -82,7 +82,7 @@ class processor final : public pelmor::plugin::BaseProcessor,
 
  private:
   void applyDistance(uint32_t id);
-  // Binds the bank to the registry's program-change parameter (once).
+  // Binds the bank to the registry's program-change parameter.
   void bindSelector();
 
   // The ten registered parameters (the registry owns them), in ID order.
@@ -94,7 +94,6 @@ class processor final : public pelmor::plugin::BaseProcessor,
   // The normalised values applyControls last acted on (NaN before the
   // first call): unchanged, there is nothing to bring up to date.
   std::array<double, kControlCount> seen_;
-  std::atomic<const pelmor::param::Parameter*> selector_{nullptr};
   // Normalised forms of factoryValues, per program and control.
   std::array<controlValues, kProgramCount> factoryNormalized_{};
 };
