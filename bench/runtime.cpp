@@ -10,6 +10,7 @@
 #include "framework/param/builder.h"
 #include "framework/plugin/base_processor.h"
 #include "runtime/component.h"
+#include "runtime/testing/fake_host.h"
 
 namespace {
 
@@ -35,58 +36,6 @@ class notesIn : public pelmor::plugin::BaseProcessor {
   }
 };
 
-struct eventList : vst3::IEventList {
-  std::vector<vst3::Event> events;
-  eventList() : IEventList{&table} {}
-  static eventList* me(void* p) { return static_cast<eventList*>(static_cast<vst3::IEventList*>(p)); }
-  static vst3::tresult query(void*, const char*, void** obj) {
-    *obj = nullptr;
-    return vst3::kNoInterface;
-  }
-  static vst3::uint32 ref(void*) { return 1; }
-  static vst3::int32 count(void* p) { return static_cast<vst3::int32>(me(p)->events.size()); }
-  static vst3::tresult get(void* p, vst3::int32 i, vst3::Event* e) {
-    *e = me(p)->events[static_cast<size_t>(i)];
-    return vst3::kResultOk;
-  }
-  static vst3::tresult add(void*, vst3::Event*) { return vst3::kResultOk; }
-  static constexpr vst3::IEventListVtbl table = {&query, &ref, &ref, &count, &get, &add};
-};
-
-struct gainQueue : vst3::IParamValueQueue {
-  gainQueue() : IParamValueQueue{&table} {}
-  static vst3::tresult query(void*, const char*, void** obj) {
-    *obj = nullptr;
-    return vst3::kNoInterface;
-  }
-  static vst3::uint32 ref(void*) { return 1; }
-  static vst3::ParamID id(void*) { return 1; }
-  static vst3::int32 count(void*) { return 64; }
-  static vst3::tresult get(void*, vst3::int32 i, vst3::int32* offset, double* value) {
-    *offset = i * (kBlock / 64);
-    *value = i / 64.0;
-    return vst3::kResultOk;
-  }
-  static vst3::tresult add(void*, vst3::int32, double, vst3::int32*) { return vst3::kResultFalse; }
-  static constexpr vst3::IParamValueQueueVtbl table = {&query, &ref, &ref, &id, &count, &get, &add};
-};
-
-struct changes : vst3::IParameterChanges {
-  gainQueue gain;
-  changes() : IParameterChanges{&table} {}
-  static vst3::tresult query(void*, const char*, void** obj) {
-    *obj = nullptr;
-    return vst3::kNoInterface;
-  }
-  static vst3::uint32 ref(void*) { return 1; }
-  static vst3::int32 count(void*) { return 1; }
-  static vst3::IParamValueQueue* data(void* p, vst3::int32) {
-    return &static_cast<changes*>(static_cast<vst3::IParameterChanges*>(p))->gain;
-  }
-  static vst3::IParamValueQueue* add(void*, const vst3::ParamID*, vst3::int32*) { return nullptr; }
-  static constexpr vst3::IParameterChangesVtbl table = {&query, &ref, &ref, &count, &data, &add};
-};
-
 // Argument: notes per block. "notes" counts notes handed over per second.
 void BM_ProcessNotes(benchmark::State& state) {
   componentImpl c(std::make_unique<notesIn>());
@@ -99,16 +48,17 @@ void BM_ProcessNotes(benchmark::State& state) {
   float* inPtrs[2] = {in.data(), in.data()};
   float* outPtrs[2] = {out.data(), out.data()};
   vst3::AudioBusBuffers inBus{2, 0, {inPtrs}}, outBus{2, 0, {outPtrs}};
-  eventList notes;
+  pelmor::testing::FakeEvents notes;
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
-    vst3::Event e{};
-    e.type = vst3::Event::kNoteOnEvent;
-    e.sampleOffset = kBlock - 1 - static_cast<int32_t>(static_cast<int64_t>(i) * kBlock / n);
-    e.noteOn = {0, static_cast<int16_t>(i % 128), 0.0f, 0.5f, 0, -1};
-    notes.events.push_back(e);
+    const int32_t offset = kBlock - 1 - static_cast<int32_t>(static_cast<int64_t>(i) * kBlock / n);
+    notes.events.push_back(pelmor::testing::FakeEvents::NoteOn(offset, 0, static_cast<int16_t>(i % 128), 0.5f));
   }
-  changes automation;
+  // Gain automation at 64 offsets.
+  pelmor::testing::FakeChanges automation;
+  std::vector<std::pair<vst3::int32, double>> points;
+  for (int i = 0; i < 64; ++i) points.emplace_back(i * (kBlock / 64), i / 64.0);
+  automation.Add(1, std::move(points));
   vst3::ProcessData data{};
   data.symbolicSampleSize = vst3::kSample32;
   data.numSamples = kBlock;
