@@ -73,13 +73,13 @@ core::Result<std::unique_ptr<Plugin>> Plugin::Create(std::shared_ptr<Module> mod
 
   p->instance_ = std::make_unique<Instance>(f, cls.cid);
   if (!p->instance_->Created()) return tools::Fail(ErrInstance, "plug-in class %q could not be created", cls.name);
-  p->component_ = p->instance_->component;
-  if (p->component_->vtbl->initialize(p->component_, nullptr) != vst3::kResultOk) {
+  if (p->component()->vtbl->initialize(p->component(), nullptr) != vst3::kResultOk) {
     return tools::Fail(ErrInstance, "plug-in class %q failed to initialise", cls.name);
   }
   p->componentInitialized_ = true;
-  p->processor_ = p->instance_->audio;
-  if (p->processor_ == nullptr) return tools::Fail(ErrInstance, "plug-in class %q is not an audio processor", cls.name);
+  if (p->processor() == nullptr) {
+    return tools::Fail(ErrInstance, "plug-in class %q is not an audio processor", cls.name);
+  }
 
   // Single-component plug-ins answer for the controller themselves; others
   // name a controller class.
@@ -87,7 +87,7 @@ core::Result<std::unique_ptr<Plugin>> Plugin::Create(std::shared_ptr<Module> mod
   if (p->controller_ == nullptr) {
     char cid[16] = {};
     void* obj = nullptr;
-    if (p->component_->vtbl->getControllerClassId(p->component_, cid) != vst3::kResultOk ||
+    if (p->component()->vtbl->getControllerClassId(p->component(), cid) != vst3::kResultOk ||
         f->vtbl->createInstance(f, cid, vst3::IEditController::iid.data(), &obj) != vst3::kResultOk ||
         obj == nullptr) {
       return tools::Fail(ErrInstance, "plug-in class %q has no edit controller", cls.name);
@@ -120,7 +120,7 @@ Plugin::~Plugin() {
     if (controllerInitialized_) controller_->vtbl->terminate(controller_);
     vst3::Release(controller_);
   }
-  if (componentInitialized_) component_->vtbl->terminate(component_);
+  if (componentInitialized_) component()->vtbl->terminate(component());
   instance_.reset();  // releases the component's faces, before the handler goes
 }
 
@@ -251,22 +251,22 @@ core::Result<ProgramChoice> Plugin::FindProgram(std::string_view nameOrNumber) c
 
 std::vector<Bus> Plugin::Buses(vst3::MediaType type, vst3::BusDirection dir) const {
   std::vector<Bus> out;
-  const int32_t n = component_->vtbl->getBusCount(component_, type, dir);
+  const int32_t n = component()->vtbl->getBusCount(component(), type, dir);
   for (int32_t i = 0; i < n; ++i) {
     vst3::BusInfo info{};
-    if (component_->vtbl->getBusInfo(component_, type, dir, i, &info) != vst3::kResultOk) continue;
+    if (component()->vtbl->getBusInfo(component(), type, dir, i, &info) != vst3::kResultOk) continue;
     out.push_back(Bus{core::TakeUTF16(info.name), info.channelCount, info.busType, info.flags});
   }
   return out;
 }
 
-uint32_t Plugin::LatencySamples() const { return processor_->vtbl->getLatencySamples(processor_); }
-uint32_t Plugin::TailSamples() const { return processor_->vtbl->getTailSamples(processor_); }
+uint32_t Plugin::LatencySamples() const { return processor()->vtbl->getLatencySamples(processor()); }
+uint32_t Plugin::TailSamples() const { return processor()->vtbl->getTailSamples(processor()); }
 
 core::Error Plugin::LoadState(std::string_view bytes) {
   StreamRef s;
   if (s.s == nullptr || !s.Write(bytes)) return tools::Fail(ErrState, "out of memory for the state");
-  const vst3::tresult r = component_->vtbl->setState(component_, s.Get());
+  const vst3::tresult r = component()->vtbl->setState(component(), s.Get());
   if (r != vst3::kResultOk) return tools::Fail(ErrState, "the plug-in rejected the state (result %d)", r);
   if (separateController_) {
     if (!s.Rewind() || controller_->vtbl->setComponentState(controller_, s.Get()) != vst3::kResultOk) {
@@ -279,7 +279,7 @@ core::Error Plugin::LoadState(std::string_view bytes) {
 core::Result<std::string> Plugin::SaveState() const {
   StreamRef s;
   if (s.s == nullptr) return tools::Fail(ErrState, "out of memory for the state");
-  const vst3::tresult r = component_->vtbl->getState(component_, s.Get());
+  const vst3::tresult r = component()->vtbl->getState(component(), s.Get());
   if (r != vst3::kResultOk) return tools::Fail(ErrState, "the plug-in could not save its state (result %d)", r);
   const auto bytes = s.s->Bytes();
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -287,24 +287,24 @@ core::Result<std::string> Plugin::SaveState() const {
 
 core::Error Plugin::Start(double sampleRate, int32_t maxBlock) {
   Stop();
-  if (component_->vtbl->getBusCount(component_, vst3::kAudio, vst3::kInput) < 1 ||
-      component_->vtbl->getBusCount(component_, vst3::kAudio, vst3::kOutput) < 1) {
+  if (component()->vtbl->getBusCount(component(), vst3::kAudio, vst3::kInput) < 1 ||
+      component()->vtbl->getBusCount(component(), vst3::kAudio, vst3::kOutput) < 1) {
     return tools::Fail(ErrSetup, "the plug-in has no audio input or output");
   }
   vst3::SpeakerArrangement in = vst3::arrangement::kStereo;
   vst3::SpeakerArrangement out = vst3::arrangement::kStereo;
-  if (processor_->vtbl->setBusArrangements(processor_, &in, 1, &out, 1) != vst3::kResultOk) {
+  if (processor()->vtbl->setBusArrangements(processor(), &in, 1, &out, 1) != vst3::kResultOk) {
     vst3::SpeakerArrangement got = 0;
-    if (processor_->vtbl->getBusArrangement(processor_, vst3::kInput, 0, &got) != vst3::kResultOk ||
+    if (processor()->vtbl->getBusArrangement(processor(), vst3::kInput, 0, &got) != vst3::kResultOk ||
         got != vst3::arrangement::kStereo ||
-        processor_->vtbl->getBusArrangement(processor_, vst3::kOutput, 0, &got) != vst3::kResultOk ||
+        processor()->vtbl->getBusArrangement(processor(), vst3::kOutput, 0, &got) != vst3::kResultOk ||
         got != vst3::arrangement::kStereo) {
       return tools::Fail(ErrSetup, "the plug-in does not take a stereo input and output");
     }
   }
-  component_->vtbl->activateBus(component_, vst3::kAudio, vst3::kInput, 0, 1);
-  component_->vtbl->activateBus(component_, vst3::kAudio, vst3::kOutput, 0, 1);
-  if (processor_->vtbl->canProcessSampleSize(processor_, vst3::kSample32) != vst3::kResultOk) {
+  component()->vtbl->activateBus(component(), vst3::kAudio, vst3::kInput, 0, 1);
+  component()->vtbl->activateBus(component(), vst3::kAudio, vst3::kOutput, 0, 1);
+  if (processor()->vtbl->canProcessSampleSize(processor(), vst3::kSample32) != vst3::kResultOk) {
     return tools::Fail(ErrSetup, "the plug-in does not process 32-bit samples");
   }
   vst3::ProcessSetup setup{};
@@ -312,15 +312,15 @@ core::Error Plugin::Start(double sampleRate, int32_t maxBlock) {
   setup.symbolicSampleSize = vst3::kSample32;
   setup.maxSamplesPerBlock = maxBlock;
   setup.sampleRate = sampleRate;
-  if (processor_->vtbl->setupProcessing(processor_, &setup) != vst3::kResultOk) {
+  if (processor()->vtbl->setupProcessing(processor(), &setup) != vst3::kResultOk) {
     return tools::Fail(ErrSetup, "the plug-in does not accept a sample rate of %v Hz with blocks of %d samples",
                        sampleRate, maxBlock);
   }
-  if (component_->vtbl->setActive(component_, 1) != vst3::kResultOk) {
+  if (component()->vtbl->setActive(component(), 1) != vst3::kResultOk) {
     return tools::Fail(ErrSetup, "the plug-in could not be activated");
   }
   active_ = true;
-  if (processor_->vtbl->setProcessing(processor_, 1) != vst3::kResultOk) {
+  if (processor()->vtbl->setProcessing(processor(), 1) != vst3::kResultOk) {
     Stop();
     return tools::Fail(ErrSetup, "the plug-in could not start processing");
   }
@@ -353,7 +353,7 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
 
   block.data.inputParameterChanges = changes.Face();
   block.data.processContext = &ctx;
-  const vst3::tresult r = processor_->vtbl->process(processor_, &block.data);
+  const vst3::tresult r = processor()->vtbl->process(processor(), &block.data);
   if (r != vst3::kResultOk) {
     return tools::Fail(ErrProcess, "the plug-in failed to process the block at %v s (result %d)",
                        static_cast<double>(position) / sampleRate_, r);
@@ -362,9 +362,9 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
 }
 
 void Plugin::Stop() {
-  if (processing_) processor_->vtbl->setProcessing(processor_, 0);
+  if (processing_) processor()->vtbl->setProcessing(processor(), 0);
   processing_ = false;
-  if (active_) component_->vtbl->setActive(component_, 0);
+  if (active_) component()->vtbl->setActive(component(), 0);
   active_ = false;
 }
 

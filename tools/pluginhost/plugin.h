@@ -120,8 +120,8 @@ class Plugin {
   std::unique_ptr<Instance> instance_;
   // The instance's faces; the controller is a separate object of its own
   // when separateController_ is set.
-  vst3::IComponent* component_ = nullptr;
-  vst3::IAudioProcessor* processor_ = nullptr;
+  vst3::IComponent* component() const { return instance_->component; }
+  vst3::IAudioProcessor* processor() const { return instance_->audio; }
   vst3::IEditController* controller_ = nullptr;
   vst3::IUnitInfo* units_ = nullptr;
   bool separateController_ = false;
