@@ -2,6 +2,7 @@
 // turns and Enter actions, and the input half of the tick.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/widgets.h"
@@ -126,6 +127,21 @@ int nextEntry(const choice& c, int k, double v) {
   if (i < 0) return -1;
   const int last = int(std::min(c.names.size(), c.values.empty() ? c.names.size() : c.values.size())) - 1;
   return std::clamp(i + k, 0, last);
+}
+
+// w's value moved by n steps; nothing when that leaves what it shows.
+std::optional<double> stepped(Panel& p, const widget& w, double n) {
+  const base& b = w.data();
+  const double v = p.value(w);
+  const double to = b.moved(v, n);
+  if (to == b.snap(v)) return std::nullopt;
+  return to;
+}
+
+// The turn of a dial or number field: a one-shot edit of n steps.
+bool turnBy(Panel& p, widget& w, double n) {
+  if (const std::optional<double> to = stepped(p, w, n)) p.set(w, *to);
+  return true;
 }
 
 // Moves the focus to the next enabled widget, or the previous one.
@@ -284,12 +300,7 @@ void dial::press(Panel& p, int part, double px, double py) {
   p.lastY = py;
 }
 
-bool dial::turn(Panel& p, double n) {
-  const double v = p.value(*this);
-  const double to = b_.moved(v, n);
-  if (to != b_.snap(v)) p.set(*this, to);
-  return true;
-}
+bool dial::turn(Panel& p, double n) { return turnBy(p, *this, n); }
 
 void toggle::enter(Panel& p) { p.set(*this, 1 - b_.snap(p.value(*this))); }
 
@@ -337,12 +348,7 @@ void numberField::press(Panel& p, int part, double, double) {
   nudgeHeld(p);
 }
 
-bool numberField::turn(Panel& p, double n) {
-  const double v = p.value(*this);
-  const double to = b_.moved(v, n);
-  if (to != b_.snap(v)) p.set(*this, to);
-  return true;
-}
+bool numberField::turn(Panel& p, double n) { return turnBy(p, *this, n); }
 
 void button::enter(Panel&) {
   if (pushed && b_.enabled()) pushed();
@@ -360,10 +366,7 @@ bool button::turn(Panel&, double) { return false; }
 void nudgeHeld(Panel& p) {
   widget* w = p.held();
   if (w == nullptr) return;
-  const base& b = w->data();
-  const double v = p.value(*w);
-  const double to = b.moved(v, p.step);
-  if (to != b.snap(v)) p.change(to);
+  if (const std::optional<double> to = stepped(p, *w, p.step)) p.change(*to);
 }
 
 // The tick's file chooser and auto-repeat.
