@@ -112,7 +112,7 @@ void applyEntry(Panel& p) {
   if (e.text == e.before) return;
   const uint64_t at = p.attachment();
   const auto [v, ok] = e.w->data().parse(utf8(e.text), p.value(*e.w));
-  if (ok && p.Attached() && p.attachment() == at) p.set(*e.w, v);
+  if (ok && p.attachedAs(at)) p.set(*e.w, v);
 }
 
 void placeCaret(Panel& p, double x) {

@@ -57,7 +57,7 @@ bool press(Panel& p, const Event& e) {
     } else {
       const uint64_t at = p.attachment();
       applyEntry(p);
-      if (!p.Attached() || p.attachment() != at) return true;
+      if (!p.attachedAs(at)) return true;
     }
   }
   p.focus = w;
@@ -66,7 +66,7 @@ bool press(Panel& p, const Event& e) {
   if (w == nullptr) return p.layout().BackgroundPress ? p.layout().BackgroundPress(e.X, e.Y) : false;
   const uint64_t at = p.attachment();
   p.window()->Focus();
-  if (!p.Attached() || p.attachment() != at) return true;
+  if (!p.attachedAs(at)) return true;
   if (isDouble && resets(w, part)) {
     p.set(*w, w->data().snap(w->data().param->DefaultValue));
     return true;
@@ -185,7 +185,7 @@ bool key(Panel& p, const Event& e) {
   if (tab) {
     const uint64_t at = p.attachment();
     applyEntry(p);
-    if (p.Attached() && p.attachment() == at) {
+    if (p.attachedAs(at)) {
       nextFocus(p, e.Key == editorkit::KeyBacktab || held(e, editorkit::ModShift));
     }
     return true;
@@ -237,14 +237,14 @@ bool Panel::Event(const editorkit::Event& e) {
       (held_ == nullptr || e.Kind == editorkit::EventKeyUp || e.Kind == editorkit::EventFocusOut)) {
     const uint64_t at = attachment_;
     if (layout_.Input->Event(*window_, e)) {
-      if (e.Kind == editorkit::EventButtonDown && Attached() && attachment_ == at) {
+      if (e.Kind == editorkit::EventButtonDown && attachedAs(at)) {
         focus = nullptr;
         tabbed = false;
         invalidate();
       }
       return true;
     }
-    if (!Attached() || attachment_ != at) return false;
+    if (!attachedAs(at)) return false;
   }
   switch (e.Kind) {
     case editorkit::EventButtonDown:
@@ -388,10 +388,10 @@ bool tickInput(Panel& p) {
     if (std::optional<std::string> path = p.files->result->Take()) {
       const fileChooser done = std::move(*p.files);
       p.files.reset();
-      if (!path->empty() && done.done && p.Attached() && p.attachment() == done.attachment) {
+      if (!path->empty() && done.done && p.attachedAs(done.attachment)) {
         const uint64_t at = p.attachment();
         done.done(*path);
-        if (!p.Attached() || p.attachment() != at) return false;
+        if (!p.attachedAs(at)) return false;
       }
       p.invalidate();
     }

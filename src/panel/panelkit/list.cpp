@@ -30,7 +30,7 @@ void openList(Panel& p, choice& c) {
   const double height = list::rowHeight * double(c.names.size()) + 2 * list::pad;
   p.list = list{&c, width, height, c.nearest(p.value(c)), -1};
   const uint64_t at = p.attachment();
-  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && p.attachment() == at) p.list.reset();
+  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && p.attachedAs(at)) p.list.reset();
 }
 
 void dismissList(Panel& p) {

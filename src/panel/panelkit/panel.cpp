@@ -104,15 +104,15 @@ bool Panel::hold(widget& w) {
   const uint64_t at = attachment_;
   const base& b = w.data();
   if (b.param != nullptr && !b.Common.Local && !b.Common.Edit) {
-    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || window_ == nullptr || attachment_ != at) return false;
+    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || !attachedAs(at)) return false;
   }
-  if (window_ == nullptr || attachment_ != at) return false;
+  if (!attachedAs(at)) return false;
   held_ = &w;
   if (!window_->Capture()) {
     release();
     return false;
   }
-  return window_ != nullptr && attachment_ == at && held_ == &w;
+  return attachedAs(at) && held_ == &w;
 }
 
 void Panel::change(double v) {

@@ -86,6 +86,9 @@ class Panel {
 
   Window* window() const { return window_; }
   uint64_t attachment() const { return attachment_; }
+  // Still attached as at attachment `at`: neither detached nor re-attached
+  // since (the check after every call out of the panel).
+  bool attachedAs(uint64_t at) const { return window_ != nullptr && attachment_ == at; }
   ParamDrag& drag() { return drag_; }
   widget* held() const { return held_; }
 
