@@ -125,8 +125,7 @@ bool wheel(Panel& p, const Event& e) {
 int nextEntry(const choice& c, int k, double v) {
   const int i = c.nearest(v);
   if (i < 0) return -1;
-  const int last = int(std::min(c.names.size(), c.values.empty() ? c.names.size() : c.values.size())) - 1;
-  return std::clamp(i + k, 0, last);
+  return std::clamp(i + k, 0, c.count() - 1);
 }
 
 // w's value moved by n steps; nothing when that leaves what it shows.

@@ -15,7 +15,7 @@ namespace {
 void choose(Panel& p, int i) {
   choice& c = *p.list->of;
   p.closeList();
-  if (i < 0 || size_t(i) >= c.names.size() || (!c.values.empty() && size_t(i) >= c.values.size())) return;
+  if (i < 0 || i >= c.count()) return;
   p.set(c, c.valueOf(i));
 }
 
