@@ -18,7 +18,7 @@ bool held(const Event& e, editorkit::Modifiers m) { return (e.Mods & m) != 0; }
 // click otherwise. A double click is forgotten, so a third click starts
 // afresh.
 bool doubled(Panel& p, widget* w, int part, const Event& e) {
-  const Panel::Clock::time_point now = p.now();
+  const Clock::time_point now = p.now();
   const bool same = p.click && p.click->w == w && p.click->part == part &&
                     std::fabs(e.X - p.click->x) <= doubleClickSlop && std::fabs(e.Y - p.click->y) <= doubleClickSlop;
   bool isDouble = false;

@@ -19,7 +19,8 @@ class Panel;
 class widget;
 class choice;
 
-using InputClock = std::chrono::steady_clock;
+// The panel's clock: double clicks, list dismissal and auto-repeat.
+using Clock = std::chrono::steady_clock;
 
 inline constexpr auto doubleClickTime = std::chrono::milliseconds(400);  // inclusive
 inline constexpr double doubleClickSlop = 4;                             // logical units on each axis
@@ -34,13 +35,13 @@ struct recordedClick {
   widget* w = nullptr;
   int part = 0;
   double x = 0, y = 0;
-  InputClock::time_point time;
+  Clock::time_point time;
 };
 
 // The choice whose list a click elsewhere dismissed, and when.
 struct dismissedList {
   choice* of = nullptr;
-  InputClock::time_point time;
+  Clock::time_point time;
 };
 
 // The result of an external file chooser: written once from the chooser's

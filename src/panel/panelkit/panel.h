@@ -3,7 +3,6 @@
 // as an edit gesture (begin, perform, end) through the editor's Params.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,8 +22,6 @@ namespace pelmor::panelkit {
 
 class Panel {
  public:
-  using Clock = std::chrono::steady_clock;
-
   // Validates the layout and builds one widget per control; the first
   // faulty control gives its error and no panel. `params` reads values and
   // takes edits; `source` gives the parameter of every control without a
