@@ -253,8 +253,7 @@ void button::paint(canvas& c, const look& l) {
 }
 
 void paintEntry(canvas& c, const entry& e, rect box) {
-  std::string utf8;
-  for (char32_t ch : e.text) core::AppendUTF8(utf8, ch);
+  const std::string utf8 = core::EncodeUTF8(e.text);
   const std::vector<double> at = entryOffsets(e, box);
   auto offset = [&](size_t i) { return at[std::min(i, at.size() - 1)]; };
   const double cy = box.y + box.h / 2;
