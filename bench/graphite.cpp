@@ -6,28 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "auralind/editor/factory_states.h"
 #include "auralind/editor/graphite.h"
 
 namespace {
 
 using auralind::graphite;
+using auralind::testing::factoryStates;
 using pelmor::panelkit::State;
 using pelmor::panelskin::Image;
-
-std::vector<State> factoryStates() {
-  const double values[] = {99.0 / 499, 99.0 / 499, 7.0 / 15, 0.6, 0, 0.615, 1.0 / 3, 0.8, 0, 0};
-  const char* texts[] = {"1 m", "1 m", "8", "-6 dB", "", "1.4 kHz", "-10 dB", "-3 dB", "Off", "Off"};
-  std::vector<State> states;
-  for (std::uint32_t id : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u}) {
-    State s;
-    s.ID = id;
-    s.Value = values[id];
-    s.Text = texts[id];
-    s.Disabled = id == 9;
-    states.push_back(s);
-  }
-  return states;
-}
 
 Image frame(double scale) { return Image(int(std::lround(720 * scale)), int(std::lround(300 * scale))); }
 

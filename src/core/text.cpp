@@ -34,6 +34,12 @@ void AppendUTF8(std::string& out, char32_t cp) {
   }
 }
 
+std::string EncodeUTF8(std::u32string_view s) {
+  std::string out;
+  for (char32_t cp : s) AppendUTF8(out, cp);
+  return out;
+}
+
 char32_t DecodeUTF8(std::string_view s, size_t& pos) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char c = byte(pos);
@@ -199,10 +205,10 @@ bool EqualFold(std::string_view a, std::string_view b) {
 
 std::string AsciiLower(std::string_view s) {
   std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
+  for (char& ch : out) ch = static_cast<char>(AsciiLower(char32_t(static_cast<unsigned char>(ch))));
   return out;
 }
+
+char32_t AsciiLower(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
 
 }  // namespace pelmor::core

@@ -26,6 +26,9 @@ std::string TakeUTF16(const char16_t* src, size_t units = kString128Units);
 // Appends the UTF-8 form of a code point.
 void AppendUTF8(std::string& out, char32_t cp);
 
+// The UTF-8 form of a sequence of code points.
+std::string EncodeUTF8(std::u32string_view s);
+
 // Decodes one UTF-8 character at `pos`, advancing it; invalid bytes give U+FFFD
 // and advance by one.
 char32_t DecodeUTF8(std::string_view s, size_t& pos);
@@ -42,5 +45,7 @@ bool EqualFold(std::string_view a, std::string_view b);
 
 // `s` with ASCII letters in lower case; other bytes unchanged.
 std::string AsciiLower(std::string_view s);
+// An ASCII letter in lower case; any other code point unchanged.
+char32_t AsciiLower(char32_t c);
 
 }  // namespace pelmor::core

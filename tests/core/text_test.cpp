@@ -78,6 +78,13 @@ TEST(UTF16, RoundTripsAndReplacesInvalidInput) {
   EXPECT_EQ(TakeUTF16(nullptr), "");
 }
 
+TEST(UTF8, EncodesCodePointsAndReplacesInvalidOnes) {
+  EXPECT_EQ(EncodeUTF8(U"1.5 \u00b5s \U0001D11E"), "1.5 \xc2\xb5s \xf0\x9d\x84\x9e");
+  const char32_t invalid[] = {U'a', 0xD800, 0x110000, 0};
+  EXPECT_EQ(EncodeUTF8(invalid), "a\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(EncodeUTF8(U""), "");
+}
+
 TEST(TextMatching, TrimsUnicodeSpaceAndFoldsCase) {
   struct Trim {
     std::string in, want;
@@ -115,6 +122,8 @@ TEST(TextMatching, TrimsUnicodeSpaceAndFoldsCase) {
   for (const Fold& c : folds) EXPECT_EQ(EqualFold(c.a, c.b), c.equal) << c.a << " / " << c.b;
 
   EXPECT_EQ(AsciiLower("1.5 KHz \xc3\x84"), "1.5 khz \xc3\x84");
+  const char32_t runes[][2] = {{U'A', U'a'}, {U'Z', U'z'}, {U'q', U'q'}, {U'@', U'@'}, {U'[', U'['}, {0xC4, 0xC4}};
+  for (const auto& r : runes) EXPECT_EQ(AsciiLower(r[0]), r[1]) << uint32_t(r[0]);
 }
 
 }  // namespace

@@ -91,9 +91,7 @@ pelmor::core::Result<std::unique_ptr<panelkit::Panel>> newPanel(
   auto mapping = std::make_shared<editorParams>();
   mapping->Params = std::move(params);
   mapping->host = host;
-  dialTable t = dialParameters(host);
-  mapping->dial = t.dial;
-  mapping->mirrors = std::move(t.mirrors);
+  mapping->dials = dialParameters(host);
   return panelkit::Panel::New(mapping, *mapping, crosstalkLayout(mapping));
 }
 

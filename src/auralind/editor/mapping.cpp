@@ -12,6 +12,7 @@ namespace param = pelmor::param;
 
 namespace {
 
+// Never null: TryBuild hands back the parameter even when it reports problems.
 std::unique_ptr<param::Parameter> mirror(uint32_t id, const std::string& name, double min, double max,
                                          double plainDefault, std::string unit) {
   param::Builder b = param::New(id, name);
@@ -28,7 +29,7 @@ dialTable dialParameters(const parameterTable& host) {
   t.dial = host;
   auto use = [&t](uint32_t id, std::unique_ptr<param::Parameter> p) {
     t.dial[id] = p.get();
-    if (p) t.mirrors.push_back(std::move(p));
+    t.mirrors.push_back(std::move(p));
   };
   // A mapped dial without its host parameter stays unbound, so that the
   // panel reports the missing parameter.
@@ -43,7 +44,7 @@ dialTable dialParameters(const parameterTable& host) {
   return t;
 }
 
-param::Parameter* editorParams::Get(uint32_t id) const { return id < dial.size() ? dial[id] : nullptr; }
+param::Parameter* editorParams::Get(uint32_t id) const { return id < dials.dial.size() ? dials.dial[id] : nullptr; }
 
 std::pair<double, bool> editorParams::Normalized(uint32_t id) const {
   auto [v, ok] = Params->Normalized(id);

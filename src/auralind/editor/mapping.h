@@ -41,10 +41,9 @@ class editorParams final : public pelmor::panelkit::Params, public pelmor::panel
   // The runtime's edits; BeginEdit and EndEdit pass through unchanged.
   std::shared_ptr<const pelmor::plugin::EditorParams> Params;
   parameterTable host{};  // the processor's ten parameters, by ID
-  parameterTable dial{};  // what the panel binds to, by ID
-  std::vector<std::unique_ptr<pelmor::param::Parameter>> mirrors;  // owners of dial[5..7]
+  dialTable dials;        // what the panel binds to, by ID
 
-  // dial[id]; null from ID 10 on.
+  // dials.dial[id]; null from ID 10 on.
   pelmor::param::Parameter* Get(uint32_t id) const override;
 
   pelmor::core::Error BeginEdit(uint32_t id) const override { return Params->BeginEdit(id); }

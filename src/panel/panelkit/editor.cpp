@@ -33,14 +33,8 @@ class editor final : public editorkit::Content,
   void Detached(editorkit::Kit&) override { panel_->Detach(); }
 
   void Paint(editorkit::Frame& frame) override {
-    editorkit::Image& rgba = frame.RGBA;
-    if (rgba.Width <= 0 || rgba.Height <= 0 ||
-        rgba.Pix.size() < size_t(rgba.Stride()) * size_t(rgba.Height)) {
-      return;
-    }
-    const panelskin::Image image =
-        panelskin::Image::Wrap(rgba.Pix.data(), rgba.Stride(), panelskin::Rect{0, 0, rgba.Width, rgba.Height});
-    panel_->Paint(image, std::min(frame.ScaleX, frame.ScaleY));
+    const panelskin::Image image = frameImage(frame);
+    if (!image.Empty()) panel_->Paint(image, std::min(frame.ScaleX, frame.ScaleY));
   }
 
   void Tick(editorkit::Kit&) override { panel_->Tick(); }
@@ -63,32 +57,29 @@ class editor final : public editorkit::Content,
   void Invalidate() override {
     if (kit_ != nullptr) kit_->Invalidate();
   }
-  bool Capture() override { return window() != nullptr && kit_->Capture(); }
+  bool Capture() override { return open() && kit_->Capture(); }
   void ReleaseCapture() override {
-    if (window() != nullptr) kit_->ReleaseCapture();
+    if (open()) kit_->ReleaseCapture();
   }
   void Focus() override {
-    if (std::shared_ptr<editorkit::Window> w = window()) w->Focus();
+    if (open()) kit_->Focus();
   }
   void RequestClipboardText() override {
-    if (std::shared_ptr<editorkit::Window> w = window()) w->RequestClipboardText();
+    if (open()) kit_->RequestClipboardText();
   }
   void SetClipboardText(std::string_view text) override {
-    std::shared_ptr<editorkit::Window> w = window();
-    const core::Error err = w != nullptr ? w->SetClipboardText(text) : core::Error(native::ErrClosed);
-    if (err) core::Logf("panelkit: copy: %v", err);
+    if (kit_ == nullptr) return;  // never attached: the panel has no window to ask
+    if (const core::Error err = kit_->SetClipboardText(text)) core::Logf("panelkit: copy: %v", err);
   }
-  bool OpenList(double x, double y, double w, double h) override { return list_.Open(window(), *panel_, x, y, w, h); }
+  bool OpenList(double x, double y, double w, double h) override {
+    return list_.Open(open() ? kit_ : nullptr, *panel_, x, y, w, h);
+  }
   void InvalidateList() override { list_.Invalidate(*panel_); }
   void CloseList() override { list_.Close(); }
 
  private:
-  // The open native window, or null.
-  std::shared_ptr<editorkit::Window> window() const {
-    if (kit_ == nullptr) return nullptr;
-    std::shared_ptr<editorkit::Window> w = kit_->Window();
-    return w != nullptr && !w->Closed() ? w : nullptr;
-  }
+  // The editor's window is open.
+  bool open() const { return kit_ != nullptr && kit_->Open(); }
 
   std::unique_ptr<Panel> panel_;
   listWindow list_;  // the open list's pop-up

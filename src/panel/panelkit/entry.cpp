@@ -13,12 +13,6 @@ namespace {
 
 using editorkit::Event;
 
-std::string utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) core::AppendUTF8(out, c);
-  return out;
-}
-
 std::u32string codePoints(std::string_view s) {
   std::u32string out;
   for (size_t pos = 0; pos < s.size();) out += core::DecodeUTF8(s, pos);
@@ -52,13 +46,6 @@ void erase(entry& e, int d) {
   insert(e, U"");
 }
 
-// 'a' … 'z' for a letter key symbol, else 0.
-char32_t letterOf(uint32_t sym) {
-  if (sym >= 'a' && sym <= 'z') return char32_t(sym);
-  if (sym >= 'A' && sym <= 'Z') return char32_t(sym + 32);
-  return 0;
-}
-
 // Select all, copy, cut and paste; false for any other letter.
 bool clipboardKey(Panel& p, char32_t letter) {
   entry& e = *p.entry;
@@ -70,7 +57,7 @@ bool clipboardKey(Panel& p, char32_t letter) {
       return true;
     case U'c':
     case U'x':
-      if (lo != hi) p.window()->SetClipboardText(utf8(std::u32string_view(e.text).substr(lo, hi - lo)));
+      if (lo != hi) p.window()->SetClipboardText(core::EncodeUTF8(std::u32string_view(e.text).substr(lo, hi - lo)));
       if (letter == U'x' && p.entry) insert(*p.entry, U"");
       return true;
     case U'v':
@@ -111,8 +98,8 @@ void applyEntry(Panel& p) {
   p.invalidate();
   if (e.text == e.before) return;
   const uint64_t at = p.attachment();
-  const auto [v, ok] = e.w->data().parse(utf8(e.text), p.value(*e.w));
-  if (ok && p.Attached() && p.attachment() == at) p.set(*e.w, v);
+  const auto [v, ok] = e.w->data().parse(core::EncodeUTF8(e.text), p.value(*e.w));
+  if (ok && p.attachedAs(at)) p.set(*e.w, v);
 }
 
 void placeCaret(Panel& p, double x) {
@@ -162,7 +149,7 @@ bool entryKey(Panel& p, const Event& ev) {
       erase(e, +1);
       break;
     default:
-      if (ctrl && !alt && ev.Key == editorkit::KeyNone && clipboardKey(p, letterOf(ev.RawKey))) break;
+      if (ctrl && !alt && ev.Key == editorkit::KeyNone && clipboardKey(p, letterOf(char32_t(ev.RawKey)))) break;
       if (ev.Rune != 0 && (ev.Mods & editorkit::ModSuper) == 0 && (!ctrl || alt)) insert(e, std::u32string(1, ev.Rune));
       break;
   }
@@ -174,10 +161,14 @@ bool keyEquivalent(Panel& p, const Event& ev) {
   if (!p.entry || p.held() != nullptr || p.list || (ev.Mods & ~editorkit::ModCapsLock) != editorkit::ModSuper) {
     return false;
   }
-  const char32_t r = ev.Rune >= U'A' && ev.Rune <= U'Z' ? ev.Rune + 32 : ev.Rune;
-  if (!clipboardKey(p, r)) return false;
+  if (!clipboardKey(p, letterOf(ev.Rune))) return false;
   p.invalidate();
   return true;
+}
+
+char32_t letterOf(char32_t c) {
+  const char32_t lower = core::AsciiLower(c);
+  return lower >= U'a' && lower <= U'z' ? lower : 0;
 }
 
 bool clipboardText(Panel& p, const Event& ev) {

@@ -30,12 +30,7 @@ char32_t character(plugin::EditorKey key) {
 }
 
 // 'a' … 'z' for a letter or its control character (1 … 26), else 0.
-uint32_t letter(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c;
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c >= 1 && c <= 26) return U'a' + c - 1;
-  return 0;
-}
+uint32_t letter(char32_t c) { return c >= 1 && c <= 26 ? U'a' + c - 1 : letterOf(c); }
 
 }  // namespace
 

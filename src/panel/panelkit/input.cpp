@@ -2,6 +2,7 @@
 // turns and Enter actions, and the input half of the tick.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/widgets.h"
@@ -17,7 +18,7 @@ bool held(const Event& e, editorkit::Modifiers m) { return (e.Mods & m) != 0; }
 // click otherwise. A double click is forgotten, so a third click starts
 // afresh.
 bool doubled(Panel& p, widget* w, int part, const Event& e) {
-  const Panel::Clock::time_point now = p.now();
+  const Clock::time_point now = p.now();
   const bool same = p.click && p.click->w == w && p.click->part == part &&
                     std::fabs(e.X - p.click->x) <= doubleClickSlop && std::fabs(e.Y - p.click->y) <= doubleClickSlop;
   bool isDouble = false;
@@ -56,7 +57,7 @@ bool press(Panel& p, const Event& e) {
     } else {
       const uint64_t at = p.attachment();
       applyEntry(p);
-      if (!p.Attached() || p.attachment() != at) return true;
+      if (!p.attachedAs(at)) return true;
     }
   }
   p.focus = w;
@@ -65,7 +66,7 @@ bool press(Panel& p, const Event& e) {
   if (w == nullptr) return p.layout().BackgroundPress ? p.layout().BackgroundPress(e.X, e.Y) : false;
   const uint64_t at = p.attachment();
   p.window()->Focus();
-  if (!p.Attached() || p.attachment() != at) return true;
+  if (!p.attachedAs(at)) return true;
   if (isDouble && resets(w, part)) {
     p.set(*w, w->data().snap(w->data().param->DefaultValue));
     return true;
@@ -124,8 +125,22 @@ bool wheel(Panel& p, const Event& e) {
 int nextEntry(const choice& c, int k, double v) {
   const int i = c.nearest(v);
   if (i < 0) return -1;
-  const int last = int(std::min(c.names.size(), c.values.empty() ? c.names.size() : c.values.size())) - 1;
-  return std::clamp(i + k, 0, last);
+  return std::clamp(i + k, 0, c.count() - 1);
+}
+
+// w's value moved by n steps; nothing when that leaves what it shows.
+std::optional<double> stepped(Panel& p, const widget& w, double n) {
+  const base& b = w.data();
+  const double v = p.value(w);
+  const double to = b.moved(v, n);
+  if (to == b.snap(v)) return std::nullopt;
+  return to;
+}
+
+// The turn of a dial or number field: a one-shot edit of n steps.
+bool turnBy(Panel& p, widget& w, double n) {
+  if (const std::optional<double> to = stepped(p, w, n)) p.set(w, *to);
+  return true;
 }
 
 // Moves the focus to the next enabled widget, or the previous one.
@@ -169,7 +184,7 @@ bool key(Panel& p, const Event& e) {
   if (tab) {
     const uint64_t at = p.attachment();
     applyEntry(p);
-    if (p.Attached() && p.attachment() == at) {
+    if (p.attachedAs(at)) {
       nextFocus(p, e.Key == editorkit::KeyBacktab || held(e, editorkit::ModShift));
     }
     return true;
@@ -221,14 +236,14 @@ bool Panel::Event(const editorkit::Event& e) {
       (held_ == nullptr || e.Kind == editorkit::EventKeyUp || e.Kind == editorkit::EventFocusOut)) {
     const uint64_t at = attachment_;
     if (layout_.Input->Event(*window_, e)) {
-      if (e.Kind == editorkit::EventButtonDown && Attached() && attachment_ == at) {
+      if (e.Kind == editorkit::EventButtonDown && attachedAs(at)) {
         focus = nullptr;
         tabbed = false;
         invalidate();
       }
       return true;
     }
-    if (!Attached() || attachment_ != at) return false;
+    if (!attachedAs(at)) return false;
   }
   switch (e.Kind) {
     case editorkit::EventButtonDown:
@@ -284,12 +299,7 @@ void dial::press(Panel& p, int part, double px, double py) {
   p.lastY = py;
 }
 
-bool dial::turn(Panel& p, double n) {
-  const double v = p.value(*this);
-  const double to = b_.moved(v, n);
-  if (to != b_.snap(v)) p.set(*this, to);
-  return true;
-}
+bool dial::turn(Panel& p, double n) { return turnBy(p, *this, n); }
 
 void toggle::enter(Panel& p) { p.set(*this, 1 - b_.snap(p.value(*this))); }
 
@@ -337,12 +347,7 @@ void numberField::press(Panel& p, int part, double, double) {
   nudgeHeld(p);
 }
 
-bool numberField::turn(Panel& p, double n) {
-  const double v = p.value(*this);
-  const double to = b_.moved(v, n);
-  if (to != b_.snap(v)) p.set(*this, to);
-  return true;
-}
+bool numberField::turn(Panel& p, double n) { return turnBy(p, *this, n); }
 
 void button::enter(Panel&) {
   if (pushed && b_.enabled()) pushed();
@@ -360,10 +365,7 @@ bool button::turn(Panel&, double) { return false; }
 void nudgeHeld(Panel& p) {
   widget* w = p.held();
   if (w == nullptr) return;
-  const base& b = w->data();
-  const double v = p.value(*w);
-  const double to = b.moved(v, p.step);
-  if (to != b.snap(v)) p.change(to);
+  if (const std::optional<double> to = stepped(p, *w, p.step)) p.change(*to);
 }
 
 // The tick's file chooser and auto-repeat.
@@ -385,10 +387,10 @@ bool tickInput(Panel& p) {
     if (std::optional<std::string> path = p.files->result->Take()) {
       const fileChooser done = std::move(*p.files);
       p.files.reset();
-      if (!path->empty() && done.done && p.Attached() && p.attachment() == done.attachment) {
+      if (!path->empty() && done.done && p.attachedAs(done.attachment)) {
         const uint64_t at = p.attachment();
         done.done(*path);
-        if (!p.Attached() || p.attachment() != at) return false;
+        if (!p.attachedAs(at)) return false;
       }
       p.invalidate();
     }

@@ -19,7 +19,8 @@ class Panel;
 class widget;
 class choice;
 
-using InputClock = std::chrono::steady_clock;
+// The panel's clock: double clicks, list dismissal and auto-repeat.
+using Clock = std::chrono::steady_clock;
 
 inline constexpr auto doubleClickTime = std::chrono::milliseconds(400);  // inclusive
 inline constexpr double doubleClickSlop = 4;                             // logical units on each axis
@@ -34,13 +35,13 @@ struct recordedClick {
   widget* w = nullptr;
   int part = 0;
   double x = 0, y = 0;
-  InputClock::time_point time;
+  Clock::time_point time;
 };
 
 // The choice whose list a click elsewhere dismissed, and when.
 struct dismissedList {
   choice* of = nullptr;
-  InputClock::time_point time;
+  Clock::time_point time;
 };
 
 // The result of an external file chooser: written once from the chooser's
@@ -86,6 +87,9 @@ bool entryKey(Panel& p, const editorkit::Event& e);
 bool keyEquivalent(Panel& p, const editorkit::Event& e);
 // The clipboard's answer: its first line goes into the open entry.
 bool clipboardText(Panel& p, const editorkit::Event& e);
+// 'a' … 'z' for an ASCII letter in either case (a key symbol or a
+// character), else 0.
+char32_t letterOf(char32_t c);
 
 // A key while a list is open.
 bool listKey(Panel& p, const editorkit::Event& e);

@@ -11,14 +11,11 @@
 namespace pelmor::panelkit {
 namespace {
 
-constexpr double rowHeight = 24;
-constexpr double listPad = 4;  // above the first and below the last row
-
 // Closes the list, then sets the choice to entry i when there is one.
 void choose(Panel& p, int i) {
   choice& c = *p.list->of;
   p.closeList();
-  if (i < 0 || size_t(i) >= c.names.size() || (!c.values.empty() && size_t(i) >= c.values.size())) return;
+  if (i < 0 || i >= c.count()) return;
   p.set(c, c.valueOf(i));
 }
 
@@ -30,10 +27,10 @@ void openList(Panel& p, choice& c) {
   if (p.closed && p.closed->of == &c && p.now() - p.closed->time < reopenDelay) return;
   double width = c.box.w;
   for (const std::string& name : c.names) width = std::max(width, textWidth(true, name, sizeText) + 36);
-  const double height = rowHeight * double(c.names.size()) + 2 * listPad;
+  const double height = list::rowHeight * double(c.names.size()) + 2 * list::pad;
   p.list = list{&c, width, height, c.nearest(p.value(c)), -1};
   const uint64_t at = p.attachment();
-  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && p.attachment() == at) p.list.reset();
+  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && p.attachedAs(at)) p.list.reset();
 }
 
 void dismissList(Panel& p) {
@@ -75,9 +72,9 @@ bool listKey(Panel& p, const editorkit::Event& e) {
 bool Panel::ListEvent(const editorkit::Event& e) {
   if (!list || !Attached()) return false;
   const double w = list->width, h = list->height;
-  const int row = e.X >= 0 && e.X < w && e.Y >= listPad && e.Y < h - listPad
-                      ? int(std::floor((e.Y - listPad) / rowHeight))
-                      : -1;
+  constexpr double pad = panelkit::list::pad, rowHeight = panelkit::list::rowHeight;
+  const int row =
+      e.X >= 0 && e.X < w && e.Y >= pad && e.Y < h - pad ? int(std::floor((e.Y - pad) / rowHeight)) : -1;
   switch (e.Kind) {
     case editorkit::EventExpose:
     case editorkit::EventRepaint:

@@ -1,5 +1,5 @@
-// The native pop-up window that shows a panel's open list: placed below
-// its control in the editor window, painted from the panel, and feeding its
+// The pop-up window that shows a panel's open list: placed below its
+// control in the editor window, painted from the panel, and feeding its
 // events back to the panel in the list's logical units.
 #pragma once
 
@@ -11,6 +11,10 @@
 
 namespace pelmor::panelkit {
 
+// The pixels of a frame of the editor kit as a skin image; empty when the
+// frame's buffer does not hold its size.
+panelskin::Image frameImage(editorkit::Frame& frame);
+
 class listWindow {
  public:
   listWindow() = default;
@@ -18,18 +22,17 @@ class listWindow {
   listWindow& operator=(const listWindow&) = delete;
   ~listWindow() { Close(); }
 
-  // Closes any previous list window, then opens one over `owner` (the
-  // editor window, null when there is none) at (x, y) of the panel's
-  // layout, w × h logical units, and paints it. A window that cannot be
-  // opened is logged; the answer is whether the list is shown.
-  bool Open(const std::shared_ptr<editorkit::Window>& owner, Panel& panel, double x, double y, double w, double h);
+  // Closes any previous list window, then opens one through `kit` (null
+  // when the editor has no open window) at (x, y) of the panel's layout,
+  // w × h logical units, and paints it. A window that cannot be opened is
+  // logged; the answer is whether the list is shown.
+  bool Open(editorkit::Kit* kit, Panel& panel, double x, double y, double w, double h);
   // Paints the panel's open list into the window.
   void Invalidate(Panel& panel);
   void Close();
 
  private:
-  std::shared_ptr<editorkit::Window> popup_;
-  panelskin::Image frame_;
+  std::unique_ptr<editorkit::Popup> popup_;
 };
 
 }  // namespace pelmor::panelkit

@@ -104,15 +104,15 @@ bool Panel::hold(widget& w) {
   const uint64_t at = attachment_;
   const base& b = w.data();
   if (b.param != nullptr && !b.Common.Local && !b.Common.Edit) {
-    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || window_ == nullptr || attachment_ != at) return false;
+    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || !attachedAs(at)) return false;
   }
-  if (window_ == nullptr || attachment_ != at) return false;
+  if (!attachedAs(at)) return false;
   held_ = &w;
   if (!window_->Capture()) {
     release();
     return false;
   }
-  return window_ != nullptr && attachment_ == at && held_ == &w;
+  return attachedAs(at) && held_ == &w;
 }
 
 void Panel::change(double v) {
@@ -186,10 +186,11 @@ void Panel::PaintList(const panelskin::Image& image, double scale) {
   popup_.clear(colorBorder);
   popup_.fill(colorBackground, 1, 1, list->width - 2, list->height - 2);
   const int chosen = c.chosen(value(c));
+  constexpr double pad = panelkit::list::pad, rowHeight = panelkit::list::rowHeight;
   for (int i = 0; i < int(c.names.size()); ++i) {
-    const double y = 4 + 24 * i;
-    if (i == list->hover) popup_.round(colorBody, 4, y, list->width - 8, 24, 3);
-    if (i == chosen) popup_.disc(colorAccent, 14, y + 12, 2.5);
+    const double y = pad + rowHeight * i;
+    if (i == list->hover) popup_.round(colorBody, pad, y, list->width - 2 * pad, rowHeight, 3);
+    if (i == chosen) popup_.disc(colorAccent, 14, y + rowHeight / 2, 2.5);
     popup_.text(i == chosen, alignLeft, i == chosen ? colorAccent : colorText, c.names[size_t(i)], 24, y + 16.5,
                 sizeText);
   }

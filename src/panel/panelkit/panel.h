@@ -3,7 +3,6 @@
 // as an edit gesture (begin, perform, end) through the editor's Params.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,8 +22,6 @@ namespace pelmor::panelkit {
 
 class Panel {
  public:
-  using Clock = std::chrono::steady_clock;
-
   // Validates the layout and builds one widget per control; the first
   // faulty control gives its error and no panel. `params` reads values and
   // takes edits; `source` gives the parameter of every control without a
@@ -86,6 +83,9 @@ class Panel {
 
   Window* window() const { return window_; }
   uint64_t attachment() const { return attachment_; }
+  // Still attached as at attachment `at`: neither detached nor re-attached
+  // since (the check after every call out of the panel).
+  bool attachedAs(uint64_t at) const { return window_ != nullptr && attachment_ == at; }
   ParamDrag& drag() { return drag_; }
   widget* held() const { return held_; }
 

@@ -79,8 +79,11 @@ struct entry {
 
 class choice;
 
-// An open pop-up list of a choice.
+// An open pop-up list of a choice: one row per entry, inside a pad.
 struct list {
+  static constexpr double rowHeight = 24;
+  static constexpr double pad = 4;  // above the first row, below the last and beside each
+
   choice* of = nullptr;
   double width = 0, height = 0;
   int hover = 0;

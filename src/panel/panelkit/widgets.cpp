@@ -165,11 +165,12 @@ double choice::valueOf(int i) const {
   return double(i) / double(std::max<int64_t>(b_.steps, 1));
 }
 
+int choice::count() const { return int(values.empty() ? names.size() : std::min(names.size(), values.size())); }
+
 int choice::nearest(double v) const {
   int best = -1;
   double distance = 0;
-  for (int i = 0; i < int(names.size()); ++i) {
-    if (!values.empty() && size_t(i) >= values.size()) break;
+  for (int i = 0; i < count(); ++i) {
     const double d = std::fabs(b_.snap(valueOf(i)) - b_.snap(v));
     if (best < 0 || d < distance) best = i, distance = d;
   }
@@ -252,8 +253,7 @@ void button::paint(canvas& c, const look& l) {
 }
 
 void paintEntry(canvas& c, const entry& e, rect box) {
-  std::string utf8;
-  for (char32_t ch : e.text) core::AppendUTF8(utf8, ch);
+  const std::string utf8 = core::EncodeUTF8(e.text);
   const std::vector<double> at = entryOffsets(e, box);
   auto offset = [&](size_t i) { return at[std::min(i, at.size() - 1)]; };
   const double cy = box.y + box.h / 2;

@@ -83,6 +83,8 @@ class choice final : public row {
   void press(Panel& p, int part, double px, double py) override;
   bool turn(Panel& p, double n) override;
 
+  // The entries that can be chosen: every name, or as many as have values.
+  int count() const;
   // The entry whose value is nearest to v, -1 when there are none.
   int nearest(double v) const;
   // The entry that v is (exactly, after snapping), -1 when none is.

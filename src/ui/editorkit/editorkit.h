@@ -3,7 +3,8 @@
 // window, keeps one RGBA frame buffer, pumps the window's events on the
 // host's timer, converts their positions to logical units, repaints dirty
 // content and presents each finished frame. ParamDrag brackets a parameter
-// gesture with the begin/perform/end edit calls.
+// gesture with the begin/perform/end edit calls. Content may open pop-ups
+// over the window in its logical units.
 //
 // Everything runs on the one thread the host uses for editor calls and timer
 // ticks. Content must not keep the Kit or a Frame for use on another thread.
@@ -14,9 +15,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
+#include "core/result.h"
 #include "framework/plugin/editor.h"
 #include "ui/native/event.h"
 #include "ui/native/window.h"
@@ -175,6 +178,38 @@ class ParamDrag {
 
 class view;
 
+// A pop-up the content opens over the view's window (a list, a menu):
+// placed and sized in the content's logical units.
+struct PopupOptions {
+  double X = 0, Y = 0;  // top left, in the content's logical units
+  double Width = 0, Height = 0;
+  std::string Title;
+  // The pop-up's events, positions in its own logical units; true when used.
+  std::function<bool(const editorkit::Event&)> Handler;
+};
+
+// An open pop-up; closed when it goes.
+class Popup {
+ public:
+  Popup(std::shared_ptr<native::Window> window, double width, double height)
+      : window_(std::move(window)), width_(width), height_(height) {}
+  ~Popup() { Close(); }
+  Popup(const Popup&) = delete;
+  Popup& operator=(const Popup&) = delete;
+
+  // Has `paint` fill a frame of the pop-up's size (Logical rounded up,
+  // ScaleX and ScaleY frame pixels per logical unit) and presents it;
+  // nothing once the pop-up is closed.
+  void Present(const std::function<void(editorkit::Frame&)>& paint);
+  void Close();
+  bool Closed() const { return window_ == nullptr || window_->Closed(); }
+
+ private:
+  std::shared_ptr<native::Window> window_;
+  double width_, height_;  // logical units
+  editorkit::Frame frame_;
+};
+
 // The content's handle on its view.
 class Kit {
  public:
@@ -193,6 +228,17 @@ class Kit {
   void Track(ParamDrag* drag);
   // The native window; empty while detached.
   std::shared_ptr<editorkit::Window> Window() const;
+  // The window is up and not closed.
+  bool Open() const;
+  // Asks for keyboard focus; nothing when detached or closed.
+  void Focus();
+  // The window's clipboard: native::ErrClosed when detached or closed.
+  core::Error SetClipboardText(std::string_view text);
+  // The answer arrives as EventClipboardText; nothing when detached or closed.
+  void RequestClipboardText();
+  // Opens a pop-up over the window at the view's scale; native::ErrClosed
+  // when detached or closed.
+  core::Result<std::unique_ptr<Popup>> OpenPopup(PopupOptions options);
 
  private:
   view* view_;

@@ -12,6 +12,13 @@ bool Kit::Capture() { return view_->capture(); }
 void Kit::ReleaseCapture() { view_->releaseCapture(); }
 void Kit::Track(ParamDrag* drag) { view_->track(drag); }
 std::shared_ptr<Window> Kit::Window() const { return view_->window(); }
+bool Kit::Open() const { return view_->open(); }
+void Kit::Focus() { view_->focus(); }
+core::Error Kit::SetClipboardText(std::string_view text) { return view_->setClipboardText(text); }
+void Kit::RequestClipboardText() { view_->requestClipboardText(); }
+core::Result<std::unique_ptr<Popup>> Kit::OpenPopup(PopupOptions options) {
+  return view_->openPopup(std::move(options));
+}
 
 core::Error ParamDrag::Begin(uint32_t id, double x, double y) {
   End();

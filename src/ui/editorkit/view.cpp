@@ -237,13 +237,7 @@ void view::flush() {
   if (!dirty_ || !win_ || painting_) return;
   dirty_ = false;
   const native::Size s = opts_.BackingResolution ? win_->BackingSize() : win_->Size();
-  if (s.Width <= 0 || s.Height <= 0) return;
-  Image& img = frame_.RGBA;
-  if (img.Width != s.Width || img.Height != s.Height) {
-    img.Pix.assign(size_t(s.Width) * size_t(s.Height) * 4, 0);
-    img.Width = s.Width;
-    img.Height = s.Height;
-  }
+  if (!sizeFrame(frame_, s)) return;
   frame_.Logical = content_->LogicalSize();
   frame_.ScaleX = double(s.Width) / double(frame_.Logical.Width);
   frame_.ScaleY = double(s.Height) / double(frame_.Logical.Height);
@@ -264,7 +258,23 @@ void view::flush() {
     content_->Paint(frame_);
   }
   if (gen_ != gen || !win_ || win_->Closed()) return;
-  win_->Present(native::pixfmt::PackedImage(img.Pix, img.Width, img.Height));
+  presentFrame(*win_, frame_);
+}
+
+bool sizeFrame(Frame& frame, native::Size pixels) {
+  if (pixels.Width <= 0 || pixels.Height <= 0) return false;
+  Image& img = frame.RGBA;
+  if (img.Width != pixels.Width || img.Height != pixels.Height) {
+    img.Pix.assign(size_t(pixels.Width) * size_t(pixels.Height) * 4, 0);
+    img.Width = pixels.Width;
+    img.Height = pixels.Height;
+  }
+  return true;
+}
+
+core::Error presentFrame(native::Window& window, const Frame& frame) {
+  const Image& img = frame.RGBA;
+  return window.Present(native::pixfmt::PackedImage(img.Pix, img.Width, img.Height));
 }
 
 void view::endTracked() {
@@ -277,6 +287,19 @@ void view::endTracked() {
 }
 
 bool view::capture() { return win_ && win_->Capture(); }
+
+void view::focus() {
+  if (open()) win_->Focus();
+}
+
+core::Error view::setClipboardText(std::string_view text) {
+  if (!open()) return native::ErrClosed;
+  return win_->SetClipboardText(text);
+}
+
+void view::requestClipboardText() {
+  if (open()) win_->RequestClipboardText();
+}
 
 void view::releaseCapture() {
   if (win_) win_->ReleaseCapture();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/plugin/editor.h"
@@ -39,6 +40,11 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   void releaseCapture();
   void track(ParamDrag* drag);
   std::shared_ptr<native::Window> window() const { return win_; }
+  bool open() const { return win_ && !win_->Closed(); }
+  void focus();
+  core::Error setClipboardText(std::string_view text);
+  void requestClipboardText();
+  core::Result<std::unique_ptr<Popup>> openPopup(PopupOptions options);
 
  protected:
   const Options& options() const { return opts_; }
@@ -72,6 +78,12 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   int32_t pointerX_ = 0;  // window pixels
   int32_t pointerY_ = 0;
 };
+
+// Sizes frame.RGBA to `pixels`, keeping the buffer while the size stays the
+// same (a new one starts transparent black); false for an empty size.
+bool sizeFrame(Frame& frame, native::Size pixels);
+// Presents frame.RGBA in `window`.
+core::Error presentFrame(native::Window& window, const Frame& frame);
 
 // A view the host may resize: sizes pass through Options.Constrain.
 class resizableView final : public view, public plugin::ResizableEditor {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "auralind/editor/dials.h"
+#include "auralind/editor/factory_states.h"
 #include "support/golden.h"
 
 namespace auralind {
@@ -15,24 +16,7 @@ namespace {
 
 using pelmor::panelkit::State;
 using pelmor::panelskin::Image;
-
-// The panel's widgets at the first factory program: 1 m, 1 m, 8 steps,
-// −6 dB, 1.4 kHz, −10 dB, −3 dB, Bypass and AGC off.
-std::vector<State> factoryStates() {
-  auto state = [](std::uint32_t id, double value, std::string text) {
-    State s;
-    s.ID = id;
-    s.Value = value;
-    s.Text = std::move(text);
-    s.Disabled = id == kAgcSwitch;
-    return s;
-  };
-  return {state(0, 99.0 / 499, "1 m"),        state(1, 99.0 / 499, "1 m"),
-          state(2, 7.0 / 15, "8"),            state(3, 0.6, "-6 dB"),
-          state(5, std::log(70) / std::log(1000), "1.4 kHz"), state(6, 1.0 / 3, "-10 dB"),
-          state(7, 0.8, "-3 dB"),             state(8, 0, "Off"),
-          state(9, 0, "Off")};
-}
+using testing::factoryStates;
 
 State& find(std::vector<State>& states, std::uint32_t id) {
   for (State& s : states)
@@ -158,7 +142,7 @@ TEST(Graphite, SwitchesShowTheirStateAndTheAgcSwitchIsVeiled) {
     return painted(skin, 2, states);
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(testing::Message() << "id " << r.id << " value " << r.value << " focused " << r.focused);
+    SCOPED_TRACE(::testing::Message() << "id " << r.id << " value " << r.value << " focused " << r.focused);
     const Image image = paint(r, r.disabled);
     const double y = r.id == 9 ? 266 : 229;
     // Between the pill and its outline: amber only round a live switch that

@@ -55,7 +55,7 @@ class CrosstalkPanelInput : public ::testing::Test {
   std::shared_ptr<fakeHost> host = std::make_shared<fakeHost>();
   std::unique_ptr<panelkit::Panel> panel;
   panelkit::testing::FakeWindow window;
-  panelkit::Panel::Clock::time_point clock{};
+  panelkit::Clock::time_point clock{};
 };
 
 TEST_F(CrosstalkPanelInput, ClicksAcrossTheBypassAreaToggleBypass) {

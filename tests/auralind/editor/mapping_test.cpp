@@ -25,9 +25,7 @@ struct EditorMapping : ::testing::Test {
   EditorMapping() {
     params.Params = host;
     params.host = host->controls;
-    dialTable t = dialParameters(host->controls);
-    params.dial = t.dial;
-    params.mirrors = std::move(t.mirrors);
+    params.dials = dialParameters(host->controls);
   }
 };
 

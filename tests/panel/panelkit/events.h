@@ -61,7 +61,7 @@ inline Event Pasted(std::string text, bool ok = true) {
 
 // The panel's clock, moved by the test.
 struct ManualClock {
-  Panel::Clock::time_point t = Panel::Clock::time_point() + std::chrono::hours(1);
+  Clock::time_point t = Clock::time_point() + std::chrono::hours(1);
   void Use(Panel& p) {
     p.now = [this] { return t; };
   }

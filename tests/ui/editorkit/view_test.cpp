@@ -211,6 +211,66 @@ TEST_F(EditorKit, PointerEventsReachTheContentInLogicalUnits) {
   EXPECT_FALSE(Input(*v).OnWheel(1));
 }
 
+TEST_F(EditorKit, APopUpIsPlacedFedAndPaintedInLogicalUnitsAtTheViewsScale) {
+  make({400, 200});
+  ASSERT_FALSE(Scalable(*v).SetScaleFactor(1.5f));
+  ASSERT_FALSE(attach());
+  const xcb_window_t child = children()[0];
+  std::vector<Event> events;
+  PopupOptions o;
+  o.X = 10;
+  o.Y = 20;
+  o.Width = 41.5;
+  o.Height = 30;
+  o.Handler = [&events](const Event& e) {
+    events.push_back(e);
+    return true;
+  };
+  core::Result<std::unique_ptr<Popup>> opened = full->kit->OpenPopup(std::move(o));
+  ASSERT_TRUE(opened) << opened.Err().Text();
+  std::unique_ptr<Popup> popup = std::move(opened).Value();
+  std::vector<xcb_window_t> tops;
+  for (xcb_window_t w : host->Children(host->Root())) {
+    if (w != parent) tops.push_back(w);
+  }
+  ASSERT_EQ(tops.size(), 1u);
+  EXPECT_EQ(Geometry(*host, tops[0]), (EditorSize{63, 45})) << "41.5 × 30 units at 1.5, rounded up";
+  const auto [childX, childY] = host->RootPosition(child);
+  EXPECT_EQ(host->RootPosition(tops[0]), (std::pair<int, int>{childX + 15, childY + 30}));
+
+  Frame seen;
+  popup->Present([&seen](Frame& f) {
+    seen.Logical = f.Logical;
+    seen.ScaleX = f.ScaleX;
+    seen.ScaleY = f.ScaleY;
+    seen.RGBA.Width = f.RGBA.Width;
+    seen.RGBA.Height = f.RGBA.Height;
+    for (size_t i = 0; i < f.RGBA.Pix.size(); i += 4) {
+      f.RGBA.Pix[i] = 0xE0, f.RGBA.Pix[i + 1] = 0xA0, f.RGBA.Pix[i + 2] = 0x20, f.RGBA.Pix[i + 3] = 0xFF;
+    }
+  });
+  EXPECT_EQ(seen.Logical, (EditorSize{42, 30}));
+  EXPECT_EQ(seen.ScaleX, 63 / 41.5);
+  EXPECT_EQ(seen.ScaleY, 45 / 30.0);
+  EXPECT_EQ(seen.RGBA.Width, 63);
+  EXPECT_EQ(seen.RGBA.Height, 45);
+  host->Sync();
+  EXPECT_EQ(pixelAt(tops[0], 62, 44), 0xE0A020u);
+
+  host->SendButton(tops[0], true, 1, 30, 15);
+  host->Sync();
+  ASSERT_TRUE(runtime.Tick());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().Kind, EventButtonDown);
+  EXPECT_EQ(events.back().X, 20);
+  EXPECT_EQ(events.back().Y, 10);
+
+  popup->Close();
+  EXPECT_TRUE(popup->Closed());
+  v->Remove();
+  EXPECT_TRUE(full->kit->OpenPopup({}).Err().Is(native::ErrClosed)) << "no pop-up without a window";
+}
+
 TEST_F(EditorKit, FocusLossEndsTheOpenGestureAndTheGrabBeforeTheContentHearsOfIt) {
   make({200, 100});
   ASSERT_FALSE(attach());
