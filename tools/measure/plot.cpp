@@ -301,10 +301,7 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s) {
     room.push_back(f.room.Worse());
     effect.push_back(f.effect.Worse());
   }
-  std::vector<std::vector<double>> moved;
-  for (double step : kOffsetSteps) {
-    if (step != 0) moved.push_back(m.WorstEffect(s.position, step));
-  }
+  const std::vector<std::vector<double>> moved = m.WorstEffectPerStep(s.position);
   std::vector<std::vector<double>> all = moved;
   all.push_back(room);
   all.push_back(effect);
