@@ -18,6 +18,7 @@
 #include "auralind/editor/hosted/golden_face.h"
 #include "bridge/host/module.h"
 #include "support/clipboard_app.h"
+#include "support/keysyms.h"
 #include "support/xvfb.h"
 
 namespace auralind::testing {
@@ -34,7 +35,7 @@ constexpr const char* kBundle = PELMOR_BUNDLE;
 constexpr const char* kBundle = "";
 #endif
 
-enum : uint32_t { XK_Escape = 0xFF1B, XK_Control_L = 0xFFE3 };
+using namespace pelmor::testing::keysyms;
 
 // The threads of this process.
 int threadCount() {

@@ -11,6 +11,7 @@
 #include "panel/panelkit/editor.h"
 #include "panel/panelkit/fakes.h"
 #include "support/clipboard_app.h"
+#include "support/keysyms.h"
 #include "ui/editorkit/kit_fixture.h"
 
 namespace pelmor::panelkit {
@@ -19,17 +20,7 @@ namespace {
 using Log = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-// Keysyms by their names in the X keysym tables.
-enum : uint32_t {
-  XK_BackSpace = 0xFF08,
-  XK_Tab = 0xFF09,
-  XK_Return = 0xFF0D,
-  XK_Escape = 0xFF1B,
-  XK_Up = 0xFF52,
-  XK_F5 = 0xFFC2,
-  XK_Shift_L = 0xFFE1,
-  XK_Control_L = 0xFFE3,
-};
+using namespace pelmor::testing::keysyms;
 
 class PanelInput : public editorkit::KitTest {
  public:
