@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bridge/host/instance.h"
+#include "bridge/host/module.h"
 #include "core/text.h"
-#include "tools/pluginhost/module.h"
 #include "vst3/fake_stream.h"
 #include "vst3/vst3.h"
 
@@ -43,25 +43,22 @@ double normalized(double plain, double min, double max) { return (plain - min) /
 class Auralind : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (*kBundle == '\0') return;
-    core::Result<std::shared_ptr<pluginhost::Module>> loaded = pluginhost::Module::Load(kBundle);
-    if (loaded) {
-      module = *loaded;
-    } else {
-      loadError = loaded.Err().String();
-    }
+    if (*kBundle != '\0') module = std::make_unique<LoadedModule>(kBundle);
   }
   static void TearDownTestSuite() { module.reset(); }
   void SetUp() override {
     if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
-    ASSERT_NE(module, nullptr) << loadError;
+    ASSERT_NE(factory(), nullptr) << module->Error();
     PClassInfo info{};
     ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
-    inst = std::make_unique<HostInstance>(factory(), Uid::FromBytes(info.cid));
+    cid = Uid::FromBytes(info.cid);
+    inst = instance();
     ASSERT_NE(inst->controller, nullptr);
     ec = inst->controller;
   }
   static IPluginFactory* factory() { return module->Factory(); }
+  // A new instance of the module's one class.
+  std::unique_ptr<HostInstance> instance() const { return std::make_unique<HostInstance>(factory(), cid); }
 
   double value(ParamID id) const { return ec->vtbl->getParamNormalized(ec, id); }
   std::string display(ParamID id, double v) const {
@@ -85,8 +82,8 @@ class Auralind : public ::testing::Test {
     return inst->component->vtbl->setState(inst->component, &s);
   }
 
-  static inline std::shared_ptr<pluginhost::Module> module;
-  static inline std::string loadError;
+  static inline std::unique_ptr<LoadedModule> module;
+  Uid cid{};
   std::unique_ptr<HostInstance> inst;
   IEditController* ec = nullptr;
 };
@@ -263,17 +260,15 @@ TEST_F(Auralind, TheStateIs322BytesAndRestoresParametersAndProgramEdits) {
   EXPECT_EQ(state(), saved) << "saving twice gives the same bytes";
   const std::vector<double> before = values();
 
-  PClassInfo info{};
-  ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
-  HostInstance other(factory(), Uid::FromBytes(info.cid));
+  const std::unique_ptr<HostInstance> other = instance();
   FakeStream in(saved);
-  ASSERT_EQ(other.component->vtbl->setState(other.component, &in), kResultOk);
-  IEditController* oc = other.controller;
+  ASSERT_EQ(other->component->vtbl->setState(other->component, &in), kResultOk);
+  IEditController* oc = other->controller;
   for (ParamID id = 0; id < kParameterCount; ++id) {
     EXPECT_EQ(oc->vtbl->getParamNormalized(oc, id), before[id]) << id;
   }
   FakeStream again;
-  ASSERT_EQ(other.component->vtbl->getState(other.component, &again), kResultOk);
+  ASSERT_EQ(other->component->vtbl->getState(other->component, &again), kResultOk);
   EXPECT_EQ(again.data, saved);
   // The bank came along: program 1 still holds its edited listener distance.
   ASSERT_EQ(oc->vtbl->setParamNormalized(oc, kProgram, 1.0), kResultOk);
@@ -391,10 +386,8 @@ TEST_F(Auralind, AProgramLoadedDuringPlaybackIsAnnouncedSoTheHostDoesNotSendOldV
   ASSERT_EQ(ec->vtbl->setComponentHandler(ec, &handler), kResultOk);
   hostValues[kListener] = normalized(150, 1, 500);
   ASSERT_EQ(ec->vtbl->setParamNormalized(ec, kListener, hostValues[kListener]), kResultOk);
-  PClassInfo info{};
-  ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
-  HostInstance reference(factory(), Uid::FromBytes(info.cid));
-  reference.Start(256, 48000);
+  const std::unique_ptr<HostInstance> reference = instance();
+  reference->Start(256, 48000);
   inst->Start(256, 48000);
 
   auto block = [](const std::vector<double>& flush, double program) {
@@ -410,7 +403,7 @@ TEST_F(Auralind, AProgramLoadedDuringPlaybackIsAnnouncedSoTheHostDoesNotSendOldV
   ASSERT_EQ(ec->vtbl->setParamNormalized(ec, kProgram, 1.0), kResultOk);
   auto first = block({}, 1.0), referenceFirst = block({}, 1.0);
   ASSERT_EQ(inst->Process(first->data), kResultOk);
-  ASSERT_EQ(reference.Process(referenceFirst->data), kResultOk);
+  ASSERT_EQ(reference->Process(referenceFirst->data), kResultOk);
   EXPECT_EQ(first->out, referenceFirst->out);
   // The host's UI thread polls a value, then the host sends everything it holds.
   (void)value(kProgram);
@@ -419,21 +412,19 @@ TEST_F(Auralind, AProgramLoadedDuringPlaybackIsAnnouncedSoTheHostDoesNotSendOldV
   hostValues.resize(kProgram);
   std::vector<double> referenceValues;
   for (ParamID id = 0; id < kProgram; ++id) {
-    referenceValues.push_back(reference.controller->vtbl->getParamNormalized(reference.controller, id));
+    referenceValues.push_back(reference->controller->vtbl->getParamNormalized(reference->controller, id));
   }
   auto second = block(hostValues, -1), referenceSecond = block(referenceValues, -1);
   ASSERT_EQ(inst->Process(second->data), kResultOk);
-  ASSERT_EQ(reference.Process(referenceSecond->data), kResultOk);
+  ASSERT_EQ(reference->Process(referenceSecond->data), kResultOk);
   EXPECT_EQ(second->out, referenceSecond->out) << "Tavrin's Space with its own 65 cm";
   EXPECT_EQ(display(kListener), "65 cm");
   ASSERT_EQ(ec->vtbl->setComponentHandler(ec, nullptr), kResultOk);
 }
 
 TEST_F(Auralind, CrossedInPlaceBuffersGiveTheOutputOfSeparateBuffers) {
-  PClassInfo info{};
-  ASSERT_EQ(factory()->vtbl->getClassInfo(factory(), 0, &info), kResultOk);
-  HostInstance reference(factory(), Uid::FromBytes(info.cid));
-  reference.Start(256, 48000);
+  const std::unique_ptr<HostInstance> reference = instance();
+  reference->Start(256, 48000);
   inst->Start(256, 48000);
   for (const double bypass : {1.0, 0.0}) {
     Block separate(256), crossed(256);
@@ -447,7 +438,7 @@ TEST_F(Auralind, CrossedInPlaceBuffersGiveTheOutputOfSeparateBuffers) {
     // Output left is the host's input right buffer and output right its input left.
     crossed.outPtrs = {crossed.in[1].data(), crossed.in[0].data()};
     crossed.outBus.channelBuffers32 = crossed.outPtrs.data();
-    ASSERT_EQ(reference.Process(separate.data), kResultOk);
+    ASSERT_EQ(reference->Process(separate.data), kResultOk);
     ASSERT_EQ(inst->Process(crossed.data), kResultOk);
     EXPECT_EQ(crossed.in[1], separate.out[0]) << "bypass " << bypass;
     EXPECT_EQ(crossed.in[0], separate.out[1]) << "bypass " << bypass;

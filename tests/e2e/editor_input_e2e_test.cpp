@@ -15,6 +15,7 @@
 #include "auralind/editor/hosted/editor_host.h"
 #include "e2e/bundle_editor_fixture.h"
 #include "support/clipboard_app.h"
+#include "support/keysyms.h"
 
 namespace auralind::testing {
 namespace {
@@ -22,14 +23,7 @@ namespace {
 using namespace pelmor::vst3;
 using Clock = std::chrono::steady_clock;
 
-// Keysyms by their names in the X keysym tables.
-enum : uint32_t {
-  XK_BackSpace = 0xFF08,
-  XK_Tab = 0xFF09,
-  XK_Return = 0xFF0D,
-  XK_Shift_L = 0xFFE1,
-  XK_Control_L = 0xFFE3,
-};
+using namespace pelmor::testing::keysyms;
 
 using FakeHandlerCall = pelmor::testing::FakeHandler::Call;
 

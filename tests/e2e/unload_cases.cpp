@@ -18,6 +18,7 @@
 #include "auralind/editor/hosted/golden_face.h"
 #include "bridge/host/module.h"
 #include "support/clipboard_app.h"
+#include "support/keysyms.h"
 #include "support/xvfb.h"
 
 namespace auralind::testing {
@@ -34,7 +35,7 @@ constexpr const char* kBundle = PELMOR_BUNDLE;
 constexpr const char* kBundle = "";
 #endif
 
-enum : uint32_t { XK_Escape = 0xFF1B, XK_Control_L = 0xFFE3 };
+using namespace pelmor::testing::keysyms;
 
 // The threads of this process.
 int threadCount() {
@@ -106,9 +107,20 @@ class Unload : public ::testing::Test {
   // module is left: no owner of the selection, no thread.
   void hostGoesOn() {
     EXPECT_EQ(app->Request(1000), std::nullopt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int threads = threadsSettled();
     EXPECT_EQ(clipboardOwner(), xcb_window_t(XCB_NONE));
-    EXPECT_EQ(threadCount(), threadsBefore) << "a thread of the module outlived it";
+    EXPECT_EQ(threads, threadsBefore) << "a thread of the module outlived it";
+  }
+
+  // The thread count once it is back at threadsBefore, or after five seconds.
+  int threadsSettled() const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int n = threadCount();
+    while (n != threadsBefore && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      n = threadCount();
+    }
+    return n;
   }
 
   xcb_window_t clipboardOwner() {
@@ -165,8 +177,7 @@ TEST_F(Unload, AfterTheXServerDied) {
   SharedXvfb(kScreen)->Kill();
   host->tick(3);
   unload();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(threadCount(), threadsBefore) << "a thread of the module outlived it";
+  EXPECT_EQ(threadsSettled(), threadsBefore) << "a thread of the module outlived it";
 }
 
 // A host that quits with the module still loaded after a copy: the

@@ -21,24 +21,11 @@ struct heldView {
   }
 };
 
-core::Error ApplyStart(pluginhost::Plugin& plugin, const EditorJob& job) {
-  if (!job.program.empty()) {
-    core::Result<pluginhost::ProgramChoice> prog = plugin.FindProgram(job.program);
-    if (!prog) return prog.Err();
-    if (core::Error err = plugin.SetNormalized(prog->parameter, prog->normalized)) return err;
-  }
-  core::Result<std::vector<Change>> settings = ResolveSettings(plugin, job.settings);
-  if (!settings) return settings.Err();
-  for (const Change& c : *settings) {
-    if (core::Error err = plugin.SetNormalized(c.id, c.value)) return err;
-  }
-  return {};
-}
-
 }  // namespace
 
 core::Error ShowEditor(pluginhost::Plugin& plugin, const EditorJob& job, std::FILE* out) {
-  if (core::Error err = ApplyStart(plugin, job)) return err;
+  core::Result<std::vector<Change>> start = ApplyStart(plugin, job.program, job.settings);
+  if (!start) return start.Err();
   const std::string& name = plugin.Class().name;
   // The display first: without one there is nothing to show.
   core::Result<std::unique_ptr<pluginhost::EditorWindow>> window = pluginhost::EditorWindow::Open(name, 1, 1);

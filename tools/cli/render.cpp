@@ -47,6 +47,24 @@ core::Result<std::vector<Change>> ResolveSettings(const pluginhost::Plugin& plug
   return out;
 }
 
+core::Result<std::vector<Change>> ApplyStart(pluginhost::Plugin& plugin, const std::string& program,
+                                             const std::vector<Setting>& settings) {
+  std::vector<Change> changes;
+  if (!program.empty()) {
+    core::Result<pluginhost::ProgramChoice> prog = plugin.FindProgram(program);
+    if (!prog) return prog.Err();
+    if (core::Error err = plugin.SetNormalized(prog->parameter, prog->normalized)) return err;
+    changes.push_back(Change{0, prog->parameter, prog->normalized});
+  }
+  core::Result<std::vector<Change>> resolved = ResolveSettings(plugin, settings);
+  if (!resolved) return resolved.Err();
+  for (const Change& c : *resolved) {
+    if (core::Error err = plugin.SetNormalized(c.id, c.value)) return err;
+    changes.push_back(c);
+  }
+  return changes;
+}
+
 core::Result<RenderSummary> Render(pluginhost::Plugin& plugin, const RenderJob& job, Progress& progress) {
   RenderSummary sum;
   sum.output = job.output;
@@ -89,19 +107,9 @@ core::Result<RenderSummary> Render(pluginhost::Plugin& plugin, const RenderJob& 
       return tools::Fail(pluginhost::ErrState, "cannot load state %q: %v", job.loadState, err);
     }
   }
-  std::vector<Change> changes;
-  if (!job.program.empty()) {
-    core::Result<pluginhost::ProgramChoice> prog = plugin.FindProgram(job.program);
-    if (!prog) return prog.Err();
-    if (core::Error err = plugin.SetNormalized(prog->parameter, prog->normalized)) return err;
-    changes.push_back(Change{0, prog->parameter, prog->normalized});
-  }
-  core::Result<std::vector<Change>> initial = ResolveSettings(plugin, job.settings);
+  core::Result<std::vector<Change>> initial = ApplyStart(plugin, job.program, job.settings);
   if (!initial) return initial.Err();
-  for (const Change& c : *initial) {
-    if (core::Error err = plugin.SetNormalized(c.id, c.value)) return err;
-    changes.push_back(c);
-  }
+  std::vector<Change> changes = std::move(*initial);
 
   // Automation: resolved against the plug-in and placed on the input's clock.
   std::vector<Change> timed;

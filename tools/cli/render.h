@@ -46,6 +46,12 @@ struct Change {
 // Resolves --set entries against the plug-in (name or id, display text).
 core::Result<std::vector<Change>> ResolveSettings(const pluginhost::Plugin& plugin, const std::vector<Setting>& settings);
 
+// The starting point a user sets up before playback: the factory program
+// `program` (when not empty), then the --set entries, through the
+// controller. The changes made, in order.
+core::Result<std::vector<Change>> ApplyStart(pluginhost::Plugin& plugin, const std::string& program,
+                                             const std::vector<Setting>& settings);
+
 // Renders `job` through `plugin` (a fresh instance). Nothing is left at the
 // output or state paths unless everything succeeds.
 core::Result<RenderSummary> Render(pluginhost::Plugin& plugin, const RenderJob& job, Progress& progress);

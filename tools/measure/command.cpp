@@ -21,22 +21,6 @@ constexpr float kNegligible = 1e-12f;      // relative to the largest sample
 constexpr const char* kSpacingName = "Loudspeaker Distance";
 constexpr const char* kDistanceName = "Listener Distance";
 
-// The program and the settings through the controller, as a user's edits
-// before playback.
-core::Error Configure(pluginhost::Plugin& plugin, const MeasureJob& job) {
-  if (!job.program.empty()) {
-    core::Result<pluginhost::ProgramChoice> prog = plugin.FindProgram(job.program);
-    if (!prog) return prog.Err();
-    if (core::Error err = plugin.SetNormalized(prog->parameter, prog->normalized)) return err;
-  }
-  core::Result<std::vector<cli::Change>> changes = cli::ResolveSettings(plugin, job.settings);
-  if (!changes) return changes.Err();
-  for (const cli::Change& c : *changes) {
-    if (core::Error err = plugin.SetNormalized(c.id, c.value)) return err;
-  }
-  return {};
-}
-
 std::string ProgramName(const pluginhost::Plugin& plugin) {
   for (const pluginhost::Parameter& p : plugin.Parameters()) {
     if (p.Has(vst3::ParameterInfo::kIsProgramChange)) return plugin.FormatValue(p.id, plugin.Normalized(p.id));
@@ -88,7 +72,9 @@ core::Result<EffectResponse> RenderImpulses(const std::shared_ptr<pluginhost::Mo
   for (int in = 0; in < 2; ++in) {
     core::Result<std::unique_ptr<pluginhost::Plugin>> plugin = pluginhost::Plugin::Create(module, cls);
     if (!plugin) return plugin.Err();
-    if (core::Error err = Configure(**plugin, job)) return err;
+    // The program and the settings through the controller, as a user's edits before playback.
+    core::Result<std::vector<cli::Change>> start = cli::ApplyStart(**plugin, job.program, job.settings);
+    if (!start) return start.Err();
     if (in == 0) {
       r.room = EffectRoom(**plugin, job);
       r.program = ProgramName(**plugin);

@@ -1,12 +1,10 @@
 #include "tools/measure/plot.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "core/format.h"
 #include "panel/fontstore/fonts.h"
@@ -14,6 +12,7 @@
 #include "panel/panelskin/image.h"
 #include "raster/context/drawing_context.h"
 #include "tools/common/fail.h"
+#include "tools/files/png.h"
 
 namespace pelmor::measure {
 namespace {
@@ -302,10 +301,7 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s) {
     room.push_back(f.room.Worse());
     effect.push_back(f.effect.Worse());
   }
-  std::vector<std::vector<double>> moved;
-  for (double step : kOffsetSteps) {
-    if (step != 0) moved.push_back(m.WorstEffect(s.position, step));
-  }
+  const std::vector<std::vector<double>> moved = m.WorstEffectPerStep(s.position);
   std::vector<std::vector<double>> all = moved;
   all.push_back(room);
   all.push_back(effect);
@@ -351,14 +347,9 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s) {
 
 core::Result<std::string> PlotPng(const Measurement& m, const Conditions& s) {
   const std::vector<uint8_t> pixels = PlotPixels(m, s);
-  std::string png;
-  const auto append = [](void* ctx, void* data, int size) {
-    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-  };
-  if (stbi_write_png_to_func(append, &png, kPlotWidth, kPlotHeight, 4, pixels.data(), kPlotWidth * 4) == 0) {
-    return tools::Fail(ErrEncode, "the plot could not be encoded as PNG");
-  }
-  return png;
+  std::optional<std::string> png = files::EncodePNG(pixels, kPlotWidth, kPlotHeight);
+  if (!png) return tools::Fail(ErrEncode, "the plot could not be encoded as PNG");
+  return std::move(*png);
 }
 
 }  // namespace pelmor::measure

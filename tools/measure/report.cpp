@@ -88,10 +88,7 @@ std::string Table(const Measurement& m, const Conditions& s) {
   }
   t += "\n";
   const std::vector<BandFigures>& here = m.At(s.position);
-  std::vector<std::vector<double>> moved;
-  for (double step : kOffsetSteps) {
-    if (step != 0) moved.push_back(m.WorstEffect(s.position, step));
-  }
+  const std::vector<std::vector<double>> moved = m.WorstEffectPerStep(s.position);
   for (size_t b = 0; b < m.bands.size(); ++b) {
     t += Column(m.bands[b].label, 8) + Column(Db(here[b].room.Worse()), 8) + Column(Db(here[b].effect.Worse()), 8);
     for (const std::vector<double>& col : moved) t += Column(Db(col[b]), 9);

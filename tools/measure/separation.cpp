@@ -57,11 +57,11 @@ std::vector<double> Measurement::WorstEffect(double position, double step) const
   return out;
 }
 
-std::vector<double> Measurement::WorstRoom(double position, double step) const {
-  const std::vector<BandFigures>& a = At(position - step);
-  const std::vector<BandFigures>& b = At(position + step);
-  std::vector<double> out;
-  for (size_t i = 0; i < bands.size(); ++i) out.push_back(std::max(a[i].room.Worse(), b[i].room.Worse()));
+std::vector<std::vector<double>> Measurement::WorstEffectPerStep(double position) const {
+  std::vector<std::vector<double>> out;
+  for (double step : kOffsetSteps) {
+    if (step != 0) out.push_back(WorstEffect(position, step));
+  }
   return out;
 }
 

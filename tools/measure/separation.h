@@ -50,7 +50,8 @@ struct Measurement {
   const std::vector<BandFigures>& At(double offset) const;
   // The worse side of the two offsets position +/- step, per band.
   std::vector<double> WorstEffect(double position, double step) const;
-  std::vector<double> WorstRoom(double position, double step) const;
+  // WorstEffect for each step of kOffsetSteps but 0, in their order.
+  std::vector<std::vector<double>> WorstEffectPerStep(double position) const;
 };
 
 // Points per band for the band levels.

@@ -8,9 +8,11 @@
 #include <thread>
 #include <tuple>
 
+#include "panel/editor/window_pixels.h"
 #include "panel/panelkit/editor.h"
 #include "panel/panelkit/fakes.h"
 #include "support/clipboard_app.h"
+#include "support/keysyms.h"
 #include "ui/editorkit/kit_fixture.h"
 
 namespace pelmor::panelkit {
@@ -19,17 +21,7 @@ namespace {
 using Log = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-// Keysyms by their names in the X keysym tables.
-enum : uint32_t {
-  XK_BackSpace = 0xFF08,
-  XK_Tab = 0xFF09,
-  XK_Return = 0xFF0D,
-  XK_Escape = 0xFF1B,
-  XK_Up = 0xFF52,
-  XK_F5 = 0xFFC2,
-  XK_Shift_L = 0xFFE1,
-  XK_Control_L = 0xFFE3,
-};
+using namespace pelmor::testing::keysyms;
 
 class PanelInput : public editorkit::KitTest {
  public:
@@ -113,6 +105,24 @@ class PanelInput : public editorkit::KitTest {
       if (w != parent) out.push_back(w);
     }
     return out;
+  }
+  // A pop-up window and where it is on the screen.
+  struct placed {
+    xcb_window_t window = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The pop-up that is not among `before`.
+  void newPopup(const std::vector<xcb_window_t>& before, placed& out) {
+    for (xcb_window_t w : popups()) {
+      if (std::find(before.begin(), before.end(), w) == before.end()) out.window = w;
+    }
+    auto* geo = xcb_get_geometry_reply(host->Conn(), xcb_get_geometry(host->Conn(), out.window), nullptr);
+    ASSERT_NE(geo, nullptr);
+    out.x = geo->x;
+    out.y = geo->y;
+    out.width = geo->width;
+    out.height = geo->height;
+    free(geo);
   }
 
   testing::FakeSource source;
@@ -309,17 +319,12 @@ TEST_F(PanelInput, AChoiceOpensAPopUpListThatIsChosenFromByMouseAndKeys) {
   clickAt(150, 172);  // Mode, at Medium
   ASSERT_TRUE(until([&] { return popups().size() == before.size() + 1; }));
   ASSERT_TRUE(panel->list);
-  xcb_window_t list = 0;
-  for (xcb_window_t w : popups()) {
-    if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
-  }
-  auto* geo = xcb_get_geometry_reply(host->Conn(), xcb_get_geometry(host->Conn(), list), nullptr);
-  ASSERT_NE(geo, nullptr);
-  EXPECT_EQ(geo->x, rootX + 90);
-  EXPECT_EQ(geo->y, rootY + 186);
-  EXPECT_EQ(geo->width, 110);
-  EXPECT_EQ(geo->height, 80);
-  free(geo);
+  placed list;
+  ASSERT_NO_FATAL_FAILURE(newPopup(before, list));
+  EXPECT_EQ(list.x, rootX + 90);
+  EXPECT_EQ(list.y, rootY + 186);
+  EXPECT_EQ(list.width, 110);
+  EXPECT_EQ(list.height, 80);
 
   // It shows the list as the panel paints it.
   panelskin::Image want(110, 80);
@@ -327,16 +332,9 @@ TEST_F(PanelInput, AChoiceOpensAPopUpListThatIsChosenFromByMouseAndKeys) {
   size_t differing = 0;
   for (int attempt = 0; attempt < 200; ++attempt) {
     host->Sync();
-    const std::vector<uint8_t> got = host->GetImage(list, 110, 80);  // B, G, R, X
+    const std::vector<uint8_t> got = host->GetImage(list.window, 110, 80);  // B, G, R, X
     ASSERT_EQ(got.size(), size_t(110 * 80 * 4));
-    differing = 0;
-    for (int y = 0; y < 80; ++y) {
-      for (int x = 0; x < 110; ++x) {
-        const uint8_t* g = &got[size_t(y * 110 + x) * 4];
-        const uint8_t* p = want.At(x, y);
-        differing += g[2] != p[0] || g[1] != p[1] || g[0] != p[2];
-      }
-    }
+    differing = testing::DifferingPixels(got, want);
     if (differing == 0) break;
     tick();
   }
@@ -373,17 +371,12 @@ TEST_F(PanelInput, AScaledEditorOpensAScaledListWhoseEventsArriveInLogicalUnits)
   const std::vector<xcb_window_t> before = popups();
   clickAt(300, 344);  // Mode, at twice the size
   ASSERT_TRUE(until([&] { return popups().size() == before.size() + 1; }));
-  xcb_window_t list = 0;
-  for (xcb_window_t w : popups()) {
-    if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
-  }
-  auto* geo = xcb_get_geometry_reply(host->Conn(), xcb_get_geometry(host->Conn(), list), nullptr);
-  ASSERT_NE(geo, nullptr);
-  EXPECT_EQ(geo->x, rootX + 180);
-  EXPECT_EQ(geo->y, rootY + 372);
-  EXPECT_EQ(geo->width, 220);
-  EXPECT_EQ(geo->height, 160);
-  free(geo);
+  placed list;
+  ASSERT_NO_FATAL_FAILURE(newPopup(before, list));
+  EXPECT_EQ(list.x, rootX + 180);
+  EXPECT_EQ(list.y, rootY + 372);
+  EXPECT_EQ(list.width, 220);
+  EXPECT_EQ(list.height, 160);
   host->FakeMotion(rootX + 180 + 60, rootY + 372 + 2 * (4 + 12));  // the first row, Soft
   button(1, true);
   button(1, false);

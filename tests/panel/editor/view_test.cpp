@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "panel/panelkit/editor.h"
+#include "panel/editor/window_pixels.h"
 #include "panel/panelkit/fakes.h"
 #include "ui/editorkit/kit_fixture.h"
 
@@ -50,14 +51,7 @@ class PanelView : public editorkit::KitTest {
     while (true) {
       const std::vector<uint8_t> got = host->GetImage(child, w, h);  // B, G, R, X per pixel
       ASSERT_EQ(got.size(), size_t(w) * size_t(h) * 4);
-      differing = 0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          const uint8_t* g = &got[(size_t(y) * size_t(w) + size_t(x)) * 4];
-          const uint8_t* p = want.At(x, y);
-          differing += g[2] != p[0] || g[1] != p[1] || g[0] != p[2];
-        }
-      }
+      differing = testing::DifferingPixels(got, want);
       if (differing == 0 || std::chrono::steady_clock::now() > until) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -30,15 +30,7 @@ std::string utf8(const std::u32string& s) {
   return out;
 }
 
-struct Fixture : testing::PanelFixture {
-  testing::ManualClock clock;
-  Fixture() { clock.Use(*panel); }
-
-  bool send(const editorkit::Event& e) { return panel->Event(e); }
-  void click(double x, double y) {
-    send(Press(x, y));
-    send(Release(x, y));
-  }
+struct Fixture : testing::ClockedFixture {
   // Opens the entry on the Width read-out.
   void open() {
     click(160, 128);

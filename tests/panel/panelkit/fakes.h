@@ -1,8 +1,9 @@
 // Test doubles for panels: parameter edits recorded as text, a parameter
-// source, a window that counts what it is asked, and a test layout with
-// every widget kind.
+// source, a window that counts what it is asked, a test layout with every
+// widget kind, and fixtures with a panel over them.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/fatal.h"
 #include "core/format.h"
 #include "framework/param/builder.h"
+#include "panel/panelkit/events.h"
 #include "panel/panelkit/layout.h"
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/params.h"
@@ -168,21 +170,47 @@ inline Layout TestLayout() {
   return l;
 }
 
-// A panel over fake parameters, attached to a fake window.
+// A panel over fake parameters (the test parameters and `more`), attached
+// to a fake window.
 struct PanelFixture {
   FakeSource source;
   std::shared_ptr<FakeParams> params = std::make_shared<FakeParams>();
   FakeWindow window;
   std::unique_ptr<Panel> panel;
 
-  explicit PanelFixture(const Layout& l = TestLayout()) {
+  explicit PanelFixture(const Layout& l = TestLayout(), std::vector<param::Builder> more = {}) {
     AddTestParameters(source, *params);
+    for (param::Builder& b : more) source.Add(std::move(b));
     core::Result<std::unique_ptr<Panel>> p = Panel::New(params, source, l);
     if (!p) core::Fatal("test layout: " + p.Err().String());
     panel = std::move(p).Value();
     panel->Attach(&window);
   }
   widget& w(size_t i) { return *panel->widgets()[i]; }
+  // The values sent to parameter `id`, from the edits since the last take().
+  std::vector<double> sent(uint32_t id) {
+    std::vector<double> out;
+    for (const std::string& line : params->take()) {
+      unsigned got = 0;
+      double v = 0;
+      if (std::sscanf(line.c_str(), "perform %u %lf", &got, &v) == 2 && got == id) out.push_back(v);
+    }
+    return out;
+  }
+};
+
+// A PanelFixture on a clock that the test moves, with events sent as the
+// window sends them.
+struct ClockedFixture : PanelFixture {
+  ManualClock clock;
+
+  explicit ClockedFixture(const Layout& l = TestLayout()) : PanelFixture(l) { clock.Use(*panel); }
+  bool send(const editorkit::Event& e) { return panel->Event(e); }
+  // A click: press and release at the same place.
+  void click(double x, double y) {
+    send(Press(x, y));
+    send(Release(x, y));
+  }
 };
 
 }  // namespace pelmor::panelkit::testing

@@ -1,8 +1,6 @@
 // Keyboard focus, value keys and keys forwarded by the host.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "panel/panelkit/events.h"
 #include "panel/panelkit/fakes.h"
 #include "panel/panelkit/input.h"
@@ -18,52 +16,36 @@ using enum editorkit::Key;
 constexpr editorkit::Modifiers shift = editorkit::ModShift;
 constexpr editorkit::Modifiers ctrl = editorkit::ModControl;
 
-// The values sent for one parameter since the last call.
-std::vector<double> sentTo(testing::FakeParams& params, uint32_t id) {
-  std::vector<double> out;
-  for (const std::string& line : params.take()) {
-    unsigned got = 0;
-    double v = 0;
-    if (std::sscanf(line.c_str(), "perform %u %lf", &got, &v) == 2 && got == id) out.push_back(v);
-  }
-  return out;
-}
-
 struct Fixture : testing::PanelFixture {
   using PanelFixture::PanelFixture;
   bool key(editorkit::Key k, editorkit::Modifiers mods = 0) { return panel->Event(Stroke(k, 0, mods)); }
-  std::vector<double> sent(uint32_t id) { return sentTo(*params, id); }
 };
 
-// Dials of 4990, 15 and no steps over the test parameters and two more.
-struct SteppedFixture {
-  testing::FakeSource source;
-  std::shared_ptr<testing::FakeParams> params = std::make_shared<testing::FakeParams>();
-  testing::FakeWindow window;
-  std::unique_ptr<Panel> panel;
+// Three dials: Distance (4990 steps) and Steps (15 steps), parameters 20 and
+// 21 beyond the test parameters, and the continuous Width.
+Layout SteppedLayout() {
+  Layout l;
+  l.Title = "Stepped";
+  Dial distance;
+  distance.Common.ID = 20;
+  distance.Common.Step = 0.1;
+  distance.X = 50, distance.Y = 50;
+  l.Add(distance);
+  Dial steps;
+  steps.Common.ID = 21;
+  steps.X = 150, steps.Y = 50;
+  l.Add(steps);
+  Dial width;
+  width.Common.ID = 2;
+  width.X = 250, width.Y = 50;
+  l.Add(width);
+  return l;
+}
 
-  SteppedFixture() {
-    testing::AddTestParameters(source, *params);
-    source.Add(param::New(20, "Distance").Range(1, 500).Unit("cm"));
-    source.Add(param::New(21, "Steps").Range(1, 16).Steps(15));
-    Layout l;
-    l.Title = "Stepped";
-    Dial distance;
-    distance.Common.ID = 20;
-    distance.Common.Step = 0.1;
-    distance.X = 50, distance.Y = 50;
-    l.Add(distance);
-    Dial steps;
-    steps.Common.ID = 21;
-    steps.X = 150, steps.Y = 50;
-    l.Add(steps);
-    Dial width;
-    width.Common.ID = 2;
-    width.X = 250, width.Y = 50;
-    l.Add(width);
-    panel = std::move(Panel::New(params, source, l)).Value();
-    panel->Attach(&window);
-  }
+struct SteppedFixture : testing::PanelFixture {
+  SteppedFixture()
+      : PanelFixture(SteppedLayout(), {param::New(20, "Distance").Range(1, 500).Unit("cm"),
+                                       param::New(21, "Steps").Range(1, 16).Steps(15)}) {}
 };
 
 TEST(ValueKeys, MoveAFocusedDialByStepsPagesAndToItsEnds) {
@@ -92,7 +74,7 @@ TEST(ValueKeys, MoveAFocusedDialByStepsPagesAndToItsEnds) {
     f.params->values[c.id] = c.from;
     f.panel->focus = f.panel->widgets()[c.widget].get();
     EXPECT_TRUE(f.panel->Event(Stroke(c.key, 0, c.mods))) << c.name;
-    const std::vector<double> sent = sentTo(*f.params, c.id);
+    const std::vector<double> sent = f.sent(c.id);
     ASSERT_EQ(sent.size(), 1u) << c.name;
     EXPECT_NEAR(sent[0], c.want, 1e-12) << c.name;
   }

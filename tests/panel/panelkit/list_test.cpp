@@ -22,16 +22,8 @@ using enum editorkit::Key;
 // The y of the middle of list row i.
 double rowY(int i) { return 4 + 24 * i + 12; }
 
-struct Fixture : testing::PanelFixture {
-  testing::ManualClock clock;
-  Fixture() { clock.Use(*panel); }
-
-  bool send(const editorkit::Event& e) { return panel->Event(e); }
+struct Fixture : testing::ClockedFixture {
   bool list(const editorkit::Event& e) { return panel->ListEvent(e); }
-  void click(double x, double y) {
-    send(Press(x, y));
-    send(Release(x, y));
-  }
   // Opens Mode's list by a click on its box.
   void open() {
     click(150, 172);

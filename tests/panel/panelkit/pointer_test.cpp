@@ -3,8 +3,6 @@
 // its read-out around y 128; Bypass at (320, 60); Reset button at 290, 200).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "panel/panelkit/events.h"
 #include "panel/panelkit/fakes.h"
 #include "panel/panelkit/panel.h"
@@ -20,34 +18,15 @@ using testing::Press;
 using testing::Release;
 using testing::Wheel;
 
-struct Fixture : testing::PanelFixture {
-  testing::ManualClock clock;
-  using PanelFixture::PanelFixture;
-  Fixture() { clock.Use(*panel); }
-  explicit Fixture(const Layout& l) : PanelFixture(l) { clock.Use(*panel); }
+struct Fixture : testing::ClockedFixture {
+  using ClockedFixture::ClockedFixture;
 
-  bool send(const editorkit::Event& e) { return panel->Event(e); }
-  // A click: press and release at the same place.
-  void click(double x, double y) {
-    send(Press(x, y));
-    send(Release(x, y));
-  }
   // The edits since the last call, without their values.
   Log calls() {
     Log out;
     for (std::string& line : params->take()) {
       if (line.rfind("perform", 0) == 0) line = line.substr(0, line.rfind(' '));
       out.push_back(line);
-    }
-    return out;
-  }
-  // The values sent since the last call, for one parameter.
-  std::vector<double> sent(uint32_t id) {
-    std::vector<double> out;
-    for (const std::string& line : params->take()) {
-      unsigned got = 0;
-      double v = 0;
-      if (std::sscanf(line.c_str(), "perform %u %lf", &got, &v) == 2 && got == id) out.push_back(v);
     }
     return out;
   }

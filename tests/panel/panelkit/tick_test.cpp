@@ -16,9 +16,7 @@ using Log = std::vector<std::string>;
 using testing::Press;
 using testing::Release;
 
-struct Fixture : testing::PanelFixture {
-  testing::ManualClock clock;
-  Fixture() { clock.Use(*panel); }
+struct Fixture : testing::ClockedFixture {
   void tickAfter(std::chrono::milliseconds d) {
     clock.Advance(d);
     panel->Tick();

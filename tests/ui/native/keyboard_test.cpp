@@ -4,30 +4,14 @@
 
 #include <cstring>
 
+#include "support/keysyms.h"
 #include "support/xvfb.h"
 #include "ui/native/native_fixture.h"
 
 namespace pelmor::native {
 namespace {
 
-// Keysyms by their names in the X keysym tables.
-enum : uint32_t {
-  XK_Tab = 0xFF09,
-  XK_ISO_Left_Tab = 0xFE20,
-  XK_Left = 0xFF51,
-  XK_Caps_Lock = 0xFFE5,
-  XK_Shift_Lock = 0xFFE6,
-  XK_Num_Lock = 0xFF7F,
-  XK_Mode_switch = 0xFF7E,
-  XK_Shift_L = 0xFFE1,
-  XK_Control_L = 0xFFE3,
-  XK_KP_Home = 0xFF95,
-  XK_KP_7 = 0xFFB7,
-  XK_F5 = 0xFFC2,
-  XK_Return = 0xFF0D,
-  XK_adiaeresis = 0xE4,
-  XK_Adiaeresis = 0xC4,
-};
+using namespace pelmor::testing::keysyms;
 
 constexpr uint32_t shift = XCB_MOD_MASK_SHIFT, lock = XCB_MOD_MASK_LOCK, mod2 = XCB_MOD_MASK_2,
                    mod5 = XCB_MOD_MASK_5;

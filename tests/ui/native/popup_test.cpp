@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/keysyms.h"
 #include "support/xvfb.h"
 #include "ui/native/native_fixture.h"
 #include "ui/native/pixfmt/visual.h"
@@ -146,7 +147,7 @@ TEST_F(NativePopup, ReceivesEveryPointerAndKeyEventThroughTheOwnersPump) {
   host->FakeMotion(10, 10);    // outside, over the owner
   host->FakeButton(1, true);
   host->FakeButton(1, false);
-  const uint8_t esc = host->Keycode(0xFF1B);
+  const uint8_t esc = host->Keycode(pelmor::testing::keysyms::XK_Escape);
   host->FakeKey(esc, true);
   host->FakeKey(esc, false);
   pump(*w);
