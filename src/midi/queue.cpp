@@ -12,9 +12,7 @@ void EventQueue::Add(Event event) {
   filled_.store(true, std::memory_order_release);
 }
 
-void EventQueue::AssignSorted(std::span<const Event> events, int32_t shift) {
-  // Nothing to assign to a queue that is already empty (see Clear).
-  if (events.empty() && !filled_.load(std::memory_order_acquire)) return;
+void EventQueue::assign(std::span<const Event> events, int32_t shift) {
   std::unique_lock lock(mu_);
   events_.clear();
   for (const Event& e : events) {
@@ -30,10 +28,7 @@ std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& dst) const {
   return dst;
 }
 
-void EventQueue::Clear() {
-  // Seen unset, the queue was empty when the last Clear ended, or an Add is
-  // under way that this Clear comes before.
-  if (!filled_.load(std::memory_order_acquire)) return;
+void EventQueue::clearFilled() {
   std::unique_lock lock(mu_);
   events_.clear();
   filled_.store(false, std::memory_order_release);

@@ -28,12 +28,18 @@ class EventQueue {
   // `shift` taken off each offset: one lock, no search, and none at all when
   // both are empty. Grows only when the capacity is used up (or to copy a
   // SysEx payload).
-  void AssignSorted(std::span<const Event> events, int32_t shift);
+  void AssignSorted(std::span<const Event> events, int32_t shift) {
+    if (!events.empty() || filled_.load(std::memory_order_acquire)) assign(events, shift);
+  }
   // Appends all queued events, in order, to `dst` and returns it.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& dst) const;
   // Drops all events and keeps the storage. A queue that nothing was added
   // to since it was last cleared is left alone without taking the lock.
-  void Clear();
+  void Clear() {
+    // Seen unset, the queue was empty when the last Clear ended, or an Add is
+    // under way that this Clear comes before.
+    if (filled_.load(std::memory_order_acquire)) clearFilled();
+  }
   // Raises the capacity to at least `count`, keeping queued events.
   void Reserve(size_t count);
 
@@ -41,6 +47,9 @@ class EventQueue {
   size_t Capacity() const;
 
  private:
+  void assign(std::span<const Event> events, int32_t shift);
+  void clearFilled();
+
   mutable std::shared_mutex mu_;
   std::vector<Event> events_;
   std::atomic<bool> filled_{false};  // whether events may be queued; changed under mu_

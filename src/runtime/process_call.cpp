@@ -41,18 +41,22 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
                                                 std::vector<process::BusBuffers>& views, std::vector<Channel>& list,
                                                 size_t numSamples) {
   const size_t given = host == nullptr || hostCount <= 0 ? 0 : static_cast<size_t>(hostCount);
-  for (size_t i = 0; i < views.size(); ++i) {
-    process::BusBuffers& view = views[i];
-    view.Channels = {};
+  // Counted and addressed once: the stores below could alias the vectors.
+  process::BusBuffers* const view = views.data();
+  const size_t count = views.size();
+  for (size_t i = 0; i < count; ++i) {
+    view[i].Channels = {};
     if (i >= given) continue;
-    const bus::Info* info = view.BusInfo;
+    const bus::Info* info = view[i].BusInfo;
     float* const* ptrs = host[i].channelBuffers32;
     const int32_t channels = host[i].numChannels;
     if (info == nullptr || ptrs == nullptr || channels != info->ChannelCount || !info->Active()) continue;
-    if (std::find(ptrs, ptrs + channels, nullptr) != ptrs + channels) continue;
+    bool complete = true;
+    for (int32_t c = 0; c < channels; ++c) complete &= ptrs[c] != nullptr;
+    if (!complete) continue;
     const size_t begin = list.size();
     for (int32_t c = 0; c < channels; ++c) list.emplace_back(ptrs[c], numSamples);  // reserved: no allocation
-    view.Channels = std::span<const Channel>(list.data() + begin, static_cast<size_t>(channels));
+    view[i].Channels = std::span<const Channel>(list.data() + begin, static_cast<size_t>(channels));
   }
 }
 
@@ -94,7 +98,10 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
   if (!processing_.load(std::memory_order_acquire)) return {};
   Context* ctx = context();
   if (ctx == nullptr) return ErrNotSetUp;
-  trace(HostCall{"IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs}});
+  // Checked here: the call record would otherwise be built every block.
+  if (hostCallObserver_ != nullptr) {
+    trace(HostCall{"IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs}});
+  }
   if (data->symbolicSampleSize != vst3::kSample32) return ErrSampleSize;
   // The context (and the processor) are sized for the block size given at
   // set-up: a longer block would run past their buffers.
@@ -143,27 +150,33 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
 }
 
 void componentImpl::updateTransport(const vst3::ProcessContext* host, process::TransportInfo& t) const {
-  t = process::TransportInfo{};
-  if (host == nullptr) return;
+  if (host == nullptr) {
+    t = process::TransportInfo{};
+    return;
+  }
+  // Every field written in turn: resetting the whole struct first costs more
+  // than the rest of the copy.
   using PC = vst3::ProcessContext;
   const uint32_t s = host->state;
   t.IsPlaying = (s & PC::kPlaying) != 0;
   t.IsCycling = (s & PC::kCycleActive) != 0;
   t.IsRecording = (s & PC::kRecording) != 0;
-  if ((t.HasTempo = (s & PC::kTempoValid) != 0)) t.Tempo = host->tempo;
-  if ((t.HasTimeSignature = (s & PC::kTimeSigValid) != 0)) {
-    t.TimeSigNumerator = host->timeSigNumerator;
-    t.TimeSigDenominator = host->timeSigDenominator;
-  }
-  if ((t.HasMusicalTime = (s & PC::kProjectTimeMusicValid) != 0)) t.ProjectTimeMusic = host->projectTimeMusic;
-  if ((t.HasBarPosition = (s & PC::kBarPositionValid) != 0)) t.BarPositionMusic = host->barPositionMusic;
-  if ((t.HasCycle = (s & PC::kCycleValid) != 0)) {
-    t.CycleStartMusic = host->cycleStartMusic;
-    t.CycleEndMusic = host->cycleEndMusic;
-  }
+  t.HasTempo = (s & PC::kTempoValid) != 0;
+  t.Tempo = t.HasTempo ? host->tempo : 0;
+  t.HasTimeSignature = (s & PC::kTimeSigValid) != 0;
+  t.TimeSigNumerator = t.HasTimeSignature ? host->timeSigNumerator : 0;
+  t.TimeSigDenominator = t.HasTimeSignature ? host->timeSigDenominator : 0;
+  t.HasMusicalTime = (s & PC::kProjectTimeMusicValid) != 0;
+  t.ProjectTimeMusic = t.HasMusicalTime ? host->projectTimeMusic : 0;
+  t.HasBarPosition = (s & PC::kBarPositionValid) != 0;
+  t.BarPositionMusic = t.HasBarPosition ? host->barPositionMusic : 0;
+  t.HasCycle = (s & PC::kCycleValid) != 0;
+  t.CycleStartMusic = t.HasCycle ? host->cycleStartMusic : 0;
+  t.CycleEndMusic = t.HasCycle ? host->cycleEndMusic : 0;
   t.ProjectTimeSamples = host->projectTimeSamples;
-  if ((t.HasContinuousTime = (s & PC::kContTimeValid) != 0)) t.ContinuousTimeSamples = host->continousTimeSamples;
-  if ((s & PC::kClockValid) != 0) t.SamplesToNextClock = host->samplesToNextClock;
+  t.HasContinuousTime = (s & PC::kContTimeValid) != 0;
+  t.ContinuousTimeSamples = t.HasContinuousTime ? host->continousTimeSamples : 0;
+  t.SamplesToNextClock = (s & PC::kClockValid) != 0 ? host->samplesToNextClock : 0;
 }
 
 void componentImpl::mapBuffers(Context& ctx, const vst3::ProcessData& data) {
@@ -225,6 +238,7 @@ void componentImpl::collectChanges(Context& ctx, vst3::IParameterChanges* change
 }
 
 void componentImpl::publishEvents(Context& ctx, int32_t start, int32_t end) const {
+  if (blockEvents_.empty()) return ctx.InputEvents().AssignSorted({}, start);
   const auto before = [](const midi::Event& e, int32_t offset) { return e.Offset < offset; };
   const auto first = std::lower_bound(blockEvents_.begin(), blockEvents_.end(), start, before);
   const auto last = std::lower_bound(first, blockEvents_.end(), end, before);

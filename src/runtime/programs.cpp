@@ -52,7 +52,7 @@ void factoryPrograms::releaseAudioOwned() { selection_.fetch_and(kPendingMask, s
 
 void factoryPrograms::discardPending() { selection_.fetch_and(kAudioOwnsSelection, std::memory_order_acq_rel); }
 
-void factoryPrograms::applyPending(process::Context& ctx) {
+void factoryPrograms::applySelection(process::Context& ctx) {
   int32_t w = selection_.load(std::memory_order_acquire);
   const int32_t pending = w & kPendingMask;
   if (pending == 0) return;

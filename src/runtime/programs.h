@@ -71,7 +71,9 @@ class factoryPrograms {
   // Audio thread, once per block after the changes are collected and before
   // they are sorted: a pending selection takes effect before any audio unless
   // the block's own changes select a program.
-  void applyPending(process::Context& ctx);
+  void applyPending(process::Context& ctx) {
+    if ((selection_.load(std::memory_order_acquire) & kPendingMask) != 0) applySelection(ctx);
+  }
   // A program-change value from the block's automation, applied at its
   // offset; false when it maps to no program.
   bool applyValue(double normalized);
@@ -80,6 +82,8 @@ class factoryPrograms {
   int32_t selection() const { return selection_.load(std::memory_order_acquire); }
 
  private:
+  void applySelection(process::Context& ctx);
+
   plugin::FactoryProgramList list_;
   param::Parameter& parameter_;
   std::function<void(int32_t)> apply_;

@@ -327,6 +327,15 @@ core::Error Plugin::Start(double sampleRate, int32_t maxBlock) {
   processing_ = true;
   sampleRate_ = sampleRate;
   maxBlock_ = maxBlock;
+  // A transport that plays from the project start at 120 BPM in 4/4.
+  transport_ = vst3::ProcessContext{};
+  transport_.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kContTimeValid |
+                     vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid |
+                     vst3::ProcessContext::kProjectTimeMusicValid;
+  transport_.sampleRate = sampleRate;
+  transport_.tempo = 120;
+  transport_.timeSigNumerator = 4;
+  transport_.timeSigDenominator = 4;
   return {};
 }
 
@@ -338,21 +347,12 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
   float* outPtrs[2] = {out[0], out[1]};
   AudioBlock block(inPtrs, outPtrs, 2, frames, vst3::kOffline);
 
-  // A transport that plays from the project start at 120 BPM in 4/4.
-  vst3::ProcessContext ctx{};
-  ctx.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kContTimeValid |
-              vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid |
-              vst3::ProcessContext::kProjectTimeMusicValid;
-  ctx.sampleRate = sampleRate_;
-  ctx.projectTimeSamples = position;
-  ctx.continousTimeSamples = position;
-  ctx.tempo = 120;
-  ctx.timeSigNumerator = 4;
-  ctx.timeSigDenominator = 4;
-  ctx.projectTimeMusic = static_cast<double>(position) / sampleRate_ * (ctx.tempo / 60.0);
+  transport_.projectTimeSamples = position;
+  transport_.continousTimeSamples = position;
+  transport_.projectTimeMusic = static_cast<double>(position) / sampleRate_ * (transport_.tempo / 60.0);
 
   block.data.inputParameterChanges = changes.Face();
-  block.data.processContext = &ctx;
+  block.data.processContext = &transport_;
   const vst3::tresult r = processor()->vtbl->process(processor(), &block.data);
   if (r != vst3::kResultOk) {
     return tools::Fail(ErrProcess, "the plug-in failed to process the block at %v s (result %d)",

@@ -131,6 +131,8 @@ class Plugin {
   bool processing_ = false;
   double sampleRate_ = 0;
   int32_t maxBlock_ = 0;
+  // The transport handed to every block: set at Start, moved on by Process.
+  vst3::ProcessContext transport_{};
   std::vector<Parameter> params_;
   std::vector<ProgramList> programLists_;
   struct Handler;

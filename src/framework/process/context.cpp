@@ -42,8 +42,6 @@ void Context::AddParameterChange(uint32_t id, double value, int32_t sampleOffset
   ++droppedCount_;
 }
 
-void Context::ResetParameterChanges() { changeCount_ = coalescedCount_ = droppedCount_ = 0; }
-
 void Context::SortParameterChanges() {
   core::StableSortBy(std::span(paramChanges_.data(), static_cast<size_t>(changeCount_)), std::span(sortScratch_),
                      [](const ParameterChange& c) { return c.SampleOffset; });

@@ -105,7 +105,7 @@ class Context {
   // parameter takes the point's value and offset (coalesced), else the point
   // is lost (dropped).
   void AddParameterChange(uint32_t id, double value, int32_t sampleOffset);
-  void ResetParameterChanges();
+  void ResetParameterChanges() { changeCount_ = coalescedCount_ = droppedCount_ = 0; }
   // Stable sort of the used entries by SampleOffset; no allocation.
   void SortParameterChanges();
   // Sets the parameter's normalised value when the registry knows the id;
