@@ -163,8 +163,8 @@ void processor::ProcessAudio(process::Context& ctx) {
   const process::Channel inL = ctx.Input[0], inR = ctx.Input[1];
   const process::Channel outL = ctx.Output[0], outR = ctx.Output[1];
   // Never past the end of a channel, whatever length the block claims.
-  const size_t n = std::min({static_cast<size_t>(std::max(ctx.NumSamples(), 0)), inL.size(), inR.size(),
-                             outL.size(), outR.size()});
+  const size_t n = std::min(std::min(static_cast<size_t>(std::max(ctx.NumSamples(), 0)), inL.size()),
+                            std::min(std::min(inR.size(), outL.size()), outR.size()));
 
   if (static_cast<float>(controls_[kBypass]->GetNormalized()) > 0.5f) {
     if (n == 0) return;

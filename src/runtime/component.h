@@ -138,18 +138,25 @@ class componentImpl {
 
   // The process call, step by step (process_call.cpp). The steps of every
   // block are inlined there: at small blocks a call costs more than most of
-  // them do.
+  // them do. What only some blocks need (events, automation) is out of line,
+  // so that it takes no registers from the rest.
   [[gnu::always_inline]] inline void updateTransport(const vst3::ProcessContext* host,
                                                      process::TransportInfo& t) const;
   [[gnu::always_inline]] inline void mapBuffers(process::Context& ctx, const vst3::ProcessData& data);
   // Fills blockEvents_ in offset order (equal offsets in arrival order).
   [[gnu::always_inline]] inline void collectEvents(process::Context& ctx, vst3::IEventList* list);
+  [[gnu::noinline]] void collectEventList(process::Context& ctx, vst3::IEventList* list);
   [[gnu::always_inline]] inline void collectChanges(process::Context& ctx, vst3::IParameterChanges* changes);
+  [[gnu::noinline]] void collectChangeQueues(process::Context& ctx, vst3::IParameterChanges* changes,
+                                             int32_t queues);
   [[gnu::always_inline]] inline void publishEvents(process::Context& ctx, int32_t start, int32_t end) const;
+  // The block cut at its automation offsets.
+  [[gnu::noinline]] void processAutomated(process::Context& ctx, const vst3::ProcessData& data);
   void applyGroup(process::Context& ctx, size_t from, size_t to);
   void processSubBlock(process::Context& ctx, int32_t start, int32_t end, vst3::IEventList* outputEvents);
   [[gnu::always_inline]] inline void forwardOutputEvents(process::Context& ctx, int32_t chunkStart,
                                                          vst3::IEventList* outputEvents);
+  [[gnu::noinline]] void forwardEventList(process::Context& ctx, int32_t chunkStart, vst3::IEventList* outputEvents);
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver_ = nullptr;

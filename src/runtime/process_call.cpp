@@ -119,34 +119,37 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
   collectChanges(*ctx, data->inputParameterChanges);
   if (programs_) programs_->applyPending(*ctx);
 
-  if (ctx->ChangeCount() == 0) {
-    publishEvents(*ctx, 0, ctx->NumSamples());
-    processor_->ProcessAudio(*ctx);
-    forwardOutputEvents(*ctx, 0, data->outputEvents);
+  if (ctx->ChangeCount() != 0) {
+    processAutomated(*ctx, *data);
     return {};
   }
+  publishEvents(*ctx, 0, ctx->NumSamples());
+  processor_->ProcessAudio(*ctx);
+  forwardOutputEvents(*ctx, 0, data->outputEvents);
+  return {};
+}
 
-  ctx->SortParameterChanges();
-  const int32_t n = ctx->NumSamples();
-  const std::span<const process::ParameterChange> changes = ctx->ParameterChanges();
+void componentImpl::processAutomated(Context& ctx, const vst3::ProcessData& data) {
+  ctx.SortParameterChanges();
+  const int32_t n = ctx.NumSamples();
+  const std::span<const process::ParameterChange> changes = ctx.ParameterChanges();
   int32_t last = 0;
   for (size_t i = 0; i < changes.size();) {
     size_t k = i + 1;
     while (k < changes.size() && changes[k].SampleOffset == changes[i].SampleOffset) ++k;
     const int32_t cut = std::min(changes[i].SampleOffset, n);
     if (last < cut) {
-      processSubBlock(*ctx, last, cut, data->outputEvents);
+      processSubBlock(ctx, last, cut, data.outputEvents);
       last = cut;
     }
     for (size_t j = i; j < k; ++j) {
       trace(HostCall{"IAudioProcessor.process.parameter", {changes[j].ParamID, changes[j].SampleOffset, 0},
                      changes[j].Value});
     }
-    applyGroup(*ctx, i, k);
+    applyGroup(ctx, i, k);
     i = k;
   }
-  if (last < n) processSubBlock(*ctx, last, n, data->outputEvents);
-  return {};
+  if (last < n) processSubBlock(ctx, last, n, data.outputEvents);
 }
 
 void componentImpl::updateTransport(const vst3::ProcessContext* host, process::TransportInfo& t) const {
@@ -190,7 +193,11 @@ void componentImpl::collectEvents(Context& ctx, vst3::IEventList* list) {
   blockEvents_.clear();
   ctx.SetDroppedInputEvents(0);
   // Without an event input bus there is no room: nothing is collected.
-  if (inputEventCapacity_ == 0) return;
+  if (inputEventCapacity_ == 0 || list == nullptr) return;
+  collectEventList(ctx, list);
+}
+
+void componentImpl::collectEventList(Context& ctx, vst3::IEventList* list) {
   int32_t dropped = 0;
   const int32_t count = host::eventCount(list);
   for (int32_t i = 0; i < count; ++i) {
@@ -223,6 +230,10 @@ void componentImpl::collectEvents(Context& ctx, vst3::IEventList* list) {
 
 void componentImpl::collectChanges(Context& ctx, vst3::IParameterChanges* changes) {
   const int32_t queues = host::parameterCount(changes);
+  if (queues > 0) collectChangeQueues(ctx, changes, queues);
+}
+
+void componentImpl::collectChangeQueues(Context& ctx, vst3::IParameterChanges* changes, int32_t queues) {
   for (int32_t i = 0; i < queues; ++i) {
     vst3::IParamValueQueue* q = host::parameterData(changes, i);
     vst3::ParamID id = 0;
@@ -311,6 +322,10 @@ void componentImpl::processSubBlock(Context& ctx, int32_t start, int32_t end, vs
 
 void componentImpl::forwardOutputEvents(Context& ctx, int32_t chunkStart, vst3::IEventList* outputEvents) {
   if (outputEvents == nullptr || noteOutputBus_ == nullptr || !noteOutputBus_->Active()) return;
+  forwardEventList(ctx, chunkStart, outputEvents);
+}
+
+void componentImpl::forwardEventList(Context& ctx, int32_t chunkStart, vst3::IEventList* outputEvents) {
   ctx.OutputEvents().AppendAllEvents(outputEvents_);
   const int32_t n = ctx.NumSamples();
   for (const midi::Event& e : outputEvents_) {
