@@ -163,8 +163,10 @@ void processor::ProcessAudio(process::Context& ctx) {
   const process::Channel inL = ctx.Input[0], inR = ctx.Input[1];
   const process::Channel outL = ctx.Output[0], outR = ctx.Output[1];
   // Never past the end of a channel, whatever length the block claims.
-  const size_t n = std::min(std::min(static_cast<size_t>(std::max(ctx.NumSamples(), 0)), inL.size()),
-                            std::min(std::min(inR.size(), outL.size()), outR.size()));
+  // (By value: std::min's references would keep the lengths on the stack.)
+  const auto shorter = [](size_t a, size_t b) { return b < a ? b : a; };
+  const size_t n = shorter(shorter(static_cast<size_t>(std::max(ctx.NumSamples(), 0)), inL.size()),
+                           shorter(shorter(inR.size(), outL.size()), outR.size()));
 
   if (static_cast<float>(controls_[kBypass]->GetNormalized()) > 0.5f) {
     if (n == 0) return;
