@@ -65,6 +65,24 @@ struct Plugin::Handler : vst3::IComponentHandler {
   Handler() { vtbl = &kVtbl; }
 };
 
+struct Plugin::Blocks {
+  explicit Blocks(double sampleRate) {
+    // A transport that plays from the project start at 120 BPM in 4/4.
+    transport.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kContTimeValid |
+                      vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid |
+                      vst3::ProcessContext::kProjectTimeMusicValid;
+    transport.sampleRate = sampleRate;
+    transport.tempo = 120;
+    transport.timeSigNumerator = 4;
+    transport.timeSigDenominator = 4;
+    audio.data.processContext = &transport;
+  }
+  float* in[2] = {};
+  float* out[2] = {};
+  AudioBlock audio{in, out, 2, 0, vst3::kOffline};
+  vst3::ProcessContext transport{};
+};
+
 core::Result<std::unique_ptr<Plugin>> Plugin::Create(std::shared_ptr<Module> module, const ClassInfo& cls) {
   std::unique_ptr<Plugin> p(new Plugin());
   p->module_ = std::move(module);
@@ -327,15 +345,7 @@ core::Error Plugin::Start(double sampleRate, int32_t maxBlock) {
   processing_ = true;
   sampleRate_ = sampleRate;
   maxBlock_ = maxBlock;
-  // A transport that plays from the project start at 120 BPM in 4/4.
-  transport_ = vst3::ProcessContext{};
-  transport_.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kContTimeValid |
-                     vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid |
-                     vst3::ProcessContext::kProjectTimeMusicValid;
-  transport_.sampleRate = sampleRate;
-  transport_.tempo = 120;
-  transport_.timeSigNumerator = 4;
-  transport_.timeSigDenominator = 4;
+  blocks_ = std::make_unique<Blocks>(sampleRate);
   return {};
 }
 
@@ -343,17 +353,15 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
                             int64_t position) {
   if (!processing_) return tools::Fail(ErrProcess, "processing was not started");
   if (frames < 0 || frames > maxBlock_) return tools::Fail(ErrProcess, "block of %d frames is too long", frames);
-  float* inPtrs[2] = {in[0], in[1]};
-  float* outPtrs[2] = {out[0], out[1]};
-  AudioBlock block(inPtrs, outPtrs, 2, frames, vst3::kOffline);
-
-  transport_.projectTimeSamples = position;
-  transport_.continousTimeSamples = position;
-  transport_.projectTimeMusic = static_cast<double>(position) / sampleRate_ * (transport_.tempo / 60.0);
-
-  block.data.inputParameterChanges = changes.Face();
-  block.data.processContext = &transport_;
-  const vst3::tresult r = processor()->vtbl->process(processor(), &block.data);
+  Blocks& b = *blocks_;
+  std::copy(in, in + 2, b.in);
+  std::copy(out, out + 2, b.out);
+  b.audio.data.numSamples = frames;
+  b.audio.data.inputParameterChanges = changes.Face();
+  b.transport.projectTimeSamples = position;
+  b.transport.continousTimeSamples = position;
+  b.transport.projectTimeMusic = static_cast<double>(position) / sampleRate_ * (b.transport.tempo / 60.0);
+  const vst3::tresult r = processor()->vtbl->process(processor(), &b.audio.data);
   if (r != vst3::kResultOk) {
     return tools::Fail(ErrProcess, "the plug-in failed to process the block at %v s (result %d)",
                        static_cast<double>(position) / sampleRate_, r);

@@ -131,8 +131,10 @@ class Plugin {
   bool processing_ = false;
   double sampleRate_ = 0;
   int32_t maxBlock_ = 0;
-  // The transport handed to every block: set at Start, moved on by Process.
-  vst3::ProcessContext transport_{};
+  // What every block hands the plug-in, set up at Start: Process moves the
+  // transport on and points the buses at the caller's buffers.
+  struct Blocks;
+  std::unique_ptr<Blocks> blocks_;
   std::vector<Parameter> params_;
   std::vector<ProgramList> programLists_;
   struct Handler;
