@@ -34,30 +34,61 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
   }
 }
 
-// Maps the host buses of one direction into the context list and bus views:
-// a bus is mapped when it is active and the host gives all its channels;
-// every other view is left empty.
-[[gnu::always_inline]] inline void mapDirection(const vst3::AudioBusBuffers* host, int32_t hostCount,
-                                                std::vector<process::BusBuffers>& views, std::vector<Channel>& list,
-                                                size_t numSamples) {
-  const size_t given = host == nullptr || hostCount <= 0 ? 0 : static_cast<size_t>(hostCount);
-  // Counted and addressed once: the stores below could alias the vectors.
-  process::BusBuffers* const view = views.data();
-  const size_t count = views.size();
-  for (size_t i = 0; i < count; ++i) {
-    view[i].Channels = {};
-    if (i >= given) continue;
-    const bus::Info* info = view[i].BusInfo;
-    float* const* ptrs = host[i].channelBuffers32;
-    const int32_t channels = host[i].numChannels;
-    if (info == nullptr || ptrs == nullptr || channels != info->ChannelCount || !info->Active()) continue;
-    bool complete = true;
-    for (int32_t c = 0; c < channels; ++c) complete &= ptrs[c] != nullptr;
-    if (!complete) continue;
+// Whether a host bus can be mapped to the bus `info`: it is active and the
+// host gives all its channels.
+[[gnu::always_inline]] inline bool mappable(const bus::Info* info, const vst3::AudioBusBuffers& host) {
+  float* const* ptrs = host.channelBuffers32;
+  const int32_t channels = host.numChannels;
+  if (info == nullptr || ptrs == nullptr || channels != info->ChannelCount || !info->Active()) return false;
+  bool complete = true;
+  for (int32_t c = 0; c < channels; ++c) complete &= ptrs[c] != nullptr;
+  return complete;
+}
+
+// Maps the first `given` host buses of one direction into the context list
+// and bus views: a bus is mapped when it is mappable; every other view is
+// left empty.
+[[gnu::noinline]] void mapDirection(const vst3::AudioBusBuffers* host, size_t given,
+                                    std::vector<process::BusBuffers>& views, std::vector<Channel>& list,
+                                    size_t numSamples) {
+  list.clear();
+  for (size_t i = 0; i < views.size(); ++i) {
+    process::BusBuffers& view = views[i];
+    view.Channels = {};
+    if (i >= given || !mappable(view.BusInfo, host[i])) continue;
     const size_t begin = list.size();
-    for (int32_t c = 0; c < channels; ++c) list.emplace_back(ptrs[c], numSamples);  // reserved: no allocation
-    view[i].Channels = std::span<const Channel>(list.data() + begin, static_cast<size_t>(channels));
+    float* const* ptrs = host[i].channelBuffers32;
+    for (int32_t c = 0; c < host[i].numChannels; ++c) list.emplace_back(ptrs[c], numSamples);  // reserved
+    view.Channels = std::span<const Channel>(list.data() + begin, list.size() - begin);
   }
+}
+
+// The same in the steady state, where every bus maps as at the block before
+// and into the same entries of the list (the views are checked, not
+// trusted): only the channel pointers and lengths are written. False, with
+// the mapping half done, when anything differs.
+[[gnu::always_inline]] inline bool remapInPlace(const vst3::AudioBusBuffers* host, size_t given,
+                                                const std::vector<process::BusBuffers>& views,
+                                                std::vector<Channel>& list, size_t numSamples) {
+  const process::BusBuffers* const view = views.data();
+  const size_t count = views.size();
+  Channel* const slots = list.data();
+  size_t used = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::span<const Channel> was = view[i].Channels;
+    if (was.data() == nullptr) {  // unmapped, and staying so
+      if (i < given && mappable(view[i].BusInfo, host[i])) return false;
+      continue;
+    }
+    if (i >= given || was.data() != slots + used || was.size() != static_cast<size_t>(host[i].numChannels) ||
+        !mappable(view[i].BusInfo, host[i])) {
+      return false;
+    }
+    float* const* ptrs = host[i].channelBuffers32;
+    for (size_t c = 0; c < was.size(); ++c) slots[used + c] = Channel(ptrs[c], numSamples);
+    used += was.size();
+  }
+  return used == list.size();
 }
 
 // A transport time in samples moved on by `by`, held at the 64-bit limits.
@@ -110,8 +141,6 @@ core::Error componentImpl::process(vst3::ProcessData* data) {
   ctx->SampleRate = sampleRate_.load(std::memory_order_acquire);
   ctx->ResetParameterChanges();
   ctx->Events().ClearAll();
-  ctx->Input.clear();
-  ctx->Output.clear();
   ctx->SetNumSamples(data->numSamples);
   updateTransport(data->processContext, ctx->Transport);
   mapBuffers(*ctx, *data);
@@ -183,10 +212,22 @@ void componentImpl::updateTransport(const vst3::ProcessContext* host, process::T
 }
 
 void componentImpl::mapBuffers(Context& ctx, const vst3::ProcessData& data) {
-  if (ctx.Buses == nullptr) return;
+  if (ctx.Buses == nullptr) {
+    ctx.Input.clear();
+    ctx.Output.clear();
+    return;
+  }
   const size_t n = static_cast<size_t>(ctx.NumSamples());
-  mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
-  mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
+  const auto given = [](const vst3::AudioBusBuffers* host, int32_t count) {
+    return host == nullptr || count <= 0 ? size_t{0} : static_cast<size_t>(count);
+  };
+  const size_t ins = given(data.inputs, data.numInputs), outs = given(data.outputs, data.numOutputs);
+  if (!remapInPlace(data.inputs, ins, ctx.Buses->InputBuses, ctx.Input, n)) {
+    mapDirection(data.inputs, ins, ctx.Buses->InputBuses, ctx.Input, n);
+  }
+  if (!remapInPlace(data.outputs, outs, ctx.Buses->OutputBuses, ctx.Output, n)) {
+    mapDirection(data.outputs, outs, ctx.Buses->OutputBuses, ctx.Output, n);
+  }
 }
 
 void componentImpl::collectEvents(Context& ctx, vst3::IEventList* list) {

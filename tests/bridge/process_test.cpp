@@ -260,6 +260,38 @@ TEST_F(Process, BadHostBuffersLeaveTheirBusUnmapped) {
   }
 }
 
+TEST_F(Process, EveryBlockIsMappedToItsOwnBuffers) {
+  // Output = input · 0.5 (the test processor's default gain).
+  Block a(32), b(16);
+  for (std::vector<float>& ch : b.in) std::fill(ch.begin(), ch.end(), 2.0f);
+  const auto written = [](const Block& blk, float v) {
+    for (const std::vector<float>& ch : blk.out) {
+      if (std::any_of(ch.begin(), ch.end(), [v](float x) { return x != v; })) return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(inst->Process(a.data), kResultOk);
+  EXPECT_TRUE(written(a, 0.5f));
+  ASSERT_EQ(inst->Process(b.data), kResultOk);
+  EXPECT_TRUE(written(b, 1.0f));
+  EXPECT_EQ(proc->blocks.back().numSamples, 16);
+
+  // A block whose output bus lost a channel maps no outputs; the next one
+  // maps them again, into its own buffers.
+  std::fill(a.out[0].begin(), a.out[0].end(), -7.0f);
+  std::fill(a.out[1].begin(), a.out[1].end(), -7.0f);
+  float* const kept = a.outPtrs[1];
+  a.outPtrs[1] = nullptr;
+  ASSERT_EQ(inst->Process(a.data), kResultOk);
+  EXPECT_EQ(proc->blocks.back().outputs, 0u);
+  EXPECT_TRUE(written(a, -7.0f));
+  a.outPtrs[1] = kept;
+  ASSERT_EQ(inst->Process(a.data), kResultOk);
+  EXPECT_EQ(proc->blocks.back().outputs, 2u);
+  EXPECT_TRUE(written(a, 0.5f));
+  EXPECT_TRUE(written(b, 1.0f));  // untouched by the blocks after it
+}
+
 TEST_F(Process, AnInactiveBusIsNotMapped) {
   ASSERT_EQ(inst->component->vtbl->activateBus(inst->component, kAudio, kInput, 0, 0), kResultOk);
   Block b(16);
