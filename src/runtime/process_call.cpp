@@ -80,8 +80,8 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
       if (i < given && mappable(view[i].BusInfo, host[i])) return false;
       continue;
     }
-    if (i >= given || was.data() != slots + used || was.size() != static_cast<size_t>(host[i].numChannels) ||
-        !mappable(view[i].BusInfo, host[i])) {
+    if (i >= given || was.data() != slots + used || used + was.size() > list.size() ||
+        was.size() != static_cast<size_t>(host[i].numChannels) || !mappable(view[i].BusInfo, host[i])) {
       return false;
     }
     float* const* ptrs = host[i].channelBuffers32;
