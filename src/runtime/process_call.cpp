@@ -47,7 +47,7 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
 
 // Maps the first `given` host buses of one direction into the context list
 // and bus views: a bus is mapped when it is mappable; every other view is
-// left empty.
+// left empty. Out of line: only a block whose mapping changed comes here.
 [[gnu::noinline]] void mapDirection(const vst3::AudioBusBuffers* host, size_t given,
                                     std::vector<process::BusBuffers>& views, std::vector<Channel>& list,
                                     size_t numSamples) {

@@ -65,8 +65,8 @@ struct Plugin::Handler : vst3::IComponentHandler {
   Handler() { vtbl = &kVtbl; }
 };
 
-struct Plugin::Blocks {
-  explicit Blocks(double sampleRate) {
+struct Plugin::BlockData {
+  explicit BlockData(double sampleRate) {
     // A transport that plays from the project start at 120 BPM in 4/4.
     transport.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kContTimeValid |
                       vst3::ProcessContext::kTempoValid | vst3::ProcessContext::kTimeSigValid |
@@ -345,7 +345,7 @@ core::Error Plugin::Start(double sampleRate, int32_t maxBlock) {
   processing_ = true;
   sampleRate_ = sampleRate;
   maxBlock_ = maxBlock;
-  blocks_ = std::make_unique<Blocks>(sampleRate);
+  block_ = std::make_unique<BlockData>(sampleRate);
   return {};
 }
 
@@ -353,7 +353,7 @@ core::Error Plugin::Process(float* const in[2], float* const out[2], int32_t fra
                             int64_t position) {
   if (!processing_) return tools::Fail(ErrProcess, "processing was not started");
   if (frames < 0 || frames > maxBlock_) return tools::Fail(ErrProcess, "block of %d frames is too long", frames);
-  Blocks& b = *blocks_;
+  BlockData& b = *block_;
   std::copy(in, in + 2, b.in);
   std::copy(out, out + 2, b.out);
   b.audio.data.numSamples = frames;

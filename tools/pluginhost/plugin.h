@@ -133,8 +133,8 @@ class Plugin {
   int32_t maxBlock_ = 0;
   // What every block hands the plug-in, set up at Start: Process moves the
   // transport on and points the buses at the caller's buffers.
-  struct Blocks;
-  std::unique_ptr<Blocks> blocks_;
+  struct BlockData;
+  std::unique_ptr<BlockData> block_;
   std::vector<Parameter> params_;
   std::vector<ProgramList> programLists_;
   struct Handler;
