@@ -27,6 +27,23 @@ std::vector<float> noise(size_t n, uint32_t seed) {
   return v;
 }
 
+// Samples of either sign over the whole float range that keeps the filters
+// finite: subnormals, zeros of both signs, and magnitudes up to 2^100.
+std::vector<float> wideRange(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> exponent(-149, 100), kind(0, 7);
+  std::uniform_real_distribution<double> mantissa(1, 2);
+  std::vector<float> v(n);
+  for (float& x : v) {
+    const int k = kind(rng);
+    const double m = k == 0 ? 0.0 : std::ldexp(mantissa(rng), exponent(rng));
+    x = static_cast<float>(k % 2 ? -m : m);
+  }
+  return v;
+}
+
+using sampleSource = std::vector<float> (*)(size_t, uint32_t);
+
 // Every field a block may change, of every stage (active or not).
 ::testing::AssertionResult sameState(const cascade& want, const cascade& got) {
   for (int i = 0; i < kMaxSteps; ++i) {
@@ -47,13 +64,13 @@ std::vector<float> noise(size_t n, uint32_t seed) {
 // alternating separate and in-place buffers, and compares every output bit
 // and the whole state after each block.
 void expectKernelMatches(const blockKernel& k, const cascade& start, const std::vector<int>& blocks,
-                         uint32_t seed) {
+                         uint32_t seed, sampleSource source = noise) {
   auto want = std::make_unique<cascade>(start);
   auto got = std::make_unique<cascade>(start);
   for (size_t b = 0; b < blocks.size(); ++b) {
     const int n = blocks[b];
     SCOPED_TRACE(testing::Message() << "block " << b << " of " << n << " samples");
-    const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
+    const std::vector<float> l = source(n, seed++), r = source(n, seed++);
     std::vector<float> wantL(n), wantR(n);
     for (int i = 0; i < n; ++i) {
       const stereoSample s = want->process(l[i], r[i]);
@@ -119,6 +136,15 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryStepCountAndRate) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, " << steps << " steps");
       expectKernelMatches(kernel(), *made(77, 65, rate, steps), kBlocks, steps);
     }
+  }
+}
+
+// Tiny, huge and zero samples: a kernel that reorders or fuses operations
+// must still round exactly where the stage does.
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingOverTheWholeFloatRange) {
+  for (int steps : {1, 2, 4, 5, 16}) {
+    SCOPED_TRACE(testing::Message() << steps << " steps");
+    expectKernelMatches(kernel(), *made(77, 65, 48000, steps), kBlocks, 40 + steps, wideRange);
   }
 }
 
