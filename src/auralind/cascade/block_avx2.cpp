@@ -1,7 +1,7 @@
-// The cascade's block kernel on AVX2: two steps per 256-bit register, four
-// steps in two registers. Only
-// the code below the target pragma uses AVX; the headers above it stay
-// baseline, so no shared inline function is built for AVX.
+// The cascade's block kernel on AVX2 (with FMA): two steps per 256-bit
+// register, four steps in two registers. Only the code below the target
+// pragma uses AVX; the headers above it stay baseline, so no shared inline
+// function is built for AVX.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include "auralind/cascade/block_kernels.h"
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 namespace auralind::blockimpl {
 namespace {

@@ -14,7 +14,7 @@
 #include "auralind/cascade/block_kernels.h"
 
 #pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512vl,avx512dq,avx512bw")
+#pragma GCC target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw")
 
 namespace auralind::blockimpl {
 namespace {

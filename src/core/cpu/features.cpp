@@ -41,7 +41,7 @@ bool Supports(int level) {
     case kSSE41:
       return Supports(kSSE2) && f.SSE3 && f.SSSE3 && f.SSE41;
     case kAVX2:
-      return Supports(kSSE41) && f.AVX && f.AVX2;
+      return Supports(kSSE41) && f.AVX && f.AVX2 && f.FMA;
     case kAVX512:
       return Supports(kAVX2) && f.AVX512F && f.AVX512DQ && f.AVX512BW && f.AVX512VL;
     default:

@@ -9,7 +9,7 @@ enum Level : int {
   kNone = 0,
   kSSE2 = 1,
   kSSE41 = 2,
-  kAVX2 = 3,
+  kAVX2 = 3,  // with FMA, as every processor with AVX2 has
   kAVX512 = 4,
 };
 
