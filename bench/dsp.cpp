@@ -103,22 +103,32 @@ void BM_CascadeBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_CascadeBlock)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
-// processBlock at 16 steps over 4096 samples in blocks of `block`: the
-// kernel's own cost per block size, without the module around it.
-void BM_CascadeBlockSize(benchmark::State& state) {
-  constexpr int kSamples = 4096;
-  const int block = static_cast<int>(state.range(0));
-  const std::unique_ptr<auralind::cascade> c = madeCascade(16);
-  const std::vector<float> inL = noiseF(kSamples, 1), inR = noiseF(kSamples, 2);
-  std::vector<float> outL(kSamples), outR(kSamples);
-  for (auto _ : state) {
-    for (int start = 0; start < kSamples; start += block) {
-      c->processBlock(inL.data() + start, inR.data() + start, outL.data() + start, outR.data() + start, block);
+// processBlock at 16 steps in blocks of `block`: the kernel's own cost per
+// block size, without the module around it.
+// 16 steps over kBlockSizeSamples samples in blocks of `block`, straight
+// through processBlock.
+constexpr int kBlockSizeSamples = 4096;
+class blockSizeRun {
+ public:
+  void run(int block) {
+    for (int start = 0; start < kBlockSizeSamples; start += block) {
+      c_->processBlock(inL_.data() + start, inR_.data() + start, outL_.data() + start, outR_.data() + start, block);
     }
-    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outL_.data());
     benchmark::ClobberMemory();
   }
-  setSampleCounters(state, static_cast<double>(state.iterations()) * kSamples);
+
+ private:
+  std::unique_ptr<auralind::cascade> c_ = madeCascade(16);
+  std::vector<float> inL_ = noiseF(kBlockSizeSamples, 1), inR_ = noiseF(kBlockSizeSamples, 2),
+                     outL_ = std::vector<float>(kBlockSizeSamples), outR_ = std::vector<float>(kBlockSizeSamples);
+};
+
+void BM_CascadeBlockSize(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  blockSizeRun cascade;
+  for (auto _ : state) cascade.run(block);
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kBlockSizeSamples);
 }
 BENCHMARK(BM_CascadeBlockSize)->Arg(512)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
 
@@ -332,14 +342,18 @@ BENCHMARK(BM_Module)->ArgsProduct({{512, 128, 64, 32}, {0, 1}})->ArgNames({"bloc
 // "change_ns" what one change inside a block adds, beyond the shelf design
 // it needs when it is a shelf ("design_ns"); "cut_ns" what a change the
 // processing ignores adds (the block cut in two); "call_ns" what a process
-// call of no samples costs, host and boundary included.
+// call of no samples costs, host and boundary included; "cascade_ratio" the
+// ratio of processBlock alone (BM_CascadeBlockSize's run), so that the
+// module's share of "ratio" shows.
 void BM_ModuleBlockCost(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   moduleHost module;
   if (!module) return state.SkipWithError("the plug-in module is not part of this build");
   const int block = static_cast<int>(state.range(0));
   constexpr int kEmptyCalls = 128;
-  double large = 0, small = 0, changed = 0, cut = 0, empty = 0;
+  static_assert(kBlockSizeSamples == kModuleSamples);
+  blockSizeRun cascade;
+  double large = 0, small = 0, changed = 0, cut = 0, empty = 0, cascadeLarge = 0, cascadeSmall = 0;
   for (auto _ : state) {
     const clock::time_point t0 = clock::now();
     bool ok = module.process(512, moduleHost::kNone, kModuleSamples);
@@ -352,12 +366,18 @@ void BM_ModuleBlockCost(benchmark::State& state) {
     const clock::time_point t4 = clock::now();
     ok &= module.emptyCalls(kEmptyCalls);
     const clock::time_point t5 = clock::now();
+    cascade.run(512);
+    const clock::time_point t6 = clock::now();
+    cascade.run(block);
+    const clock::time_point t7 = clock::now();
     if (!ok) return state.SkipWithError("the module refused a block");
     large += std::chrono::duration<double>(t1 - t0).count();
     small += std::chrono::duration<double>(t2 - t1).count();
     changed += std::chrono::duration<double>(t3 - t2).count();
     cut += std::chrono::duration<double>(t4 - t3).count();
     empty += std::chrono::duration<double>(t5 - t4).count();
+    cascadeLarge += std::chrono::duration<double>(t6 - t5).count();
+    cascadeSmall += std::chrono::duration<double>(t7 - t6).count();
   }
   // Half of the changes are shelves, designed once each.
   const clock::time_point d0 = clock::now();
@@ -368,6 +388,7 @@ void BM_ModuleBlockCost(benchmark::State& state) {
   const double design = std::chrono::duration<double>(clock::now() - d0).count() / kDesigns;
   const double blocks = static_cast<double>(state.iterations()) * kModuleSamples / block;
   state.counters["ratio"] = small / large;
+  state.counters["cascade_ratio"] = cascadeSmall / cascadeLarge;
   state.counters["design_ns"] = design * 1e9;
   state.counters["change_ns"] = ((changed - small) / blocks - design / 2) * 1e9;
   state.counters["cut_ns"] = (cut - small) / blocks * 1e9;
