@@ -103,15 +103,15 @@ void BM_CascadeBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_CascadeBlock)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
-// processBlock at 16 steps in blocks of `block`: the kernel's own cost per
-// block size, without the module around it.
-// 16 steps over kBlockSizeSamples samples in blocks of `block`, straight
-// through processBlock.
-constexpr int kBlockSizeSamples = 4096;
+// Samples per timed run of the cascade or of the module.
+constexpr int kRunSamples = 4096;
+
+// 16 steps over kRunSamples samples in blocks of `block`, straight through
+// processBlock.
 class blockSizeRun {
  public:
   void run(int block) {
-    for (int start = 0; start < kBlockSizeSamples; start += block) {
+    for (int start = 0; start < kRunSamples; start += block) {
       c_->processBlock(inL_.data() + start, inR_.data() + start, outL_.data() + start, outR_.data() + start, block);
     }
     benchmark::DoNotOptimize(outL_.data());
@@ -120,15 +120,17 @@ class blockSizeRun {
 
  private:
   std::unique_ptr<auralind::cascade> c_ = madeCascade(16);
-  std::vector<float> inL_ = noiseF(kBlockSizeSamples, 1), inR_ = noiseF(kBlockSizeSamples, 2),
-                     outL_ = std::vector<float>(kBlockSizeSamples), outR_ = std::vector<float>(kBlockSizeSamples);
+  std::vector<float> inL_ = noiseF(kRunSamples, 1), inR_ = noiseF(kRunSamples, 2),
+                     outL_ = std::vector<float>(kRunSamples), outR_ = std::vector<float>(kRunSamples);
 };
 
+// processBlock at 16 steps in blocks of `block`: the kernel's own cost per
+// block size, without the module around it.
 void BM_CascadeBlockSize(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   blockSizeRun cascade;
   for (auto _ : state) cascade.run(block);
-  setSampleCounters(state, static_cast<double>(state.iterations()) * kBlockSizeSamples);
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kRunSamples);
 }
 BENCHMARK(BM_CascadeBlockSize)->Arg(512)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
 
@@ -322,17 +324,15 @@ class moduleHost {
   int64_t blocks_ = 0;
 };
 
-constexpr int kModuleSamples = 4096;
-
 void BM_Module(benchmark::State& state) {
   moduleHost module;
   if (!module) return state.SkipWithError("the plug-in module is not part of this build");
   const int block = static_cast<int>(state.range(0));
   const moduleHost::change what = state.range(1) != 0 ? moduleHost::kSetting : moduleHost::kNone;
   for (auto _ : state) {
-    if (!module.process(block, what, kModuleSamples)) return state.SkipWithError("the module refused a block");
+    if (!module.process(block, what, kRunSamples)) return state.SkipWithError("the module refused a block");
   }
-  setSampleCounters(state, static_cast<double>(state.iterations()) * kModuleSamples);
+  setSampleCounters(state, static_cast<double>(state.iterations()) * kRunSamples);
 }
 BENCHMARK(BM_Module)->ArgsProduct({{512, 128, 64, 32}, {0, 1}})->ArgNames({"block", "change"});
 
@@ -351,18 +351,17 @@ void BM_ModuleBlockCost(benchmark::State& state) {
   if (!module) return state.SkipWithError("the plug-in module is not part of this build");
   const int block = static_cast<int>(state.range(0));
   constexpr int kEmptyCalls = 128;
-  static_assert(kBlockSizeSamples == kModuleSamples);
   blockSizeRun cascade;
   double large = 0, small = 0, changed = 0, cut = 0, empty = 0, cascadeLarge = 0, cascadeSmall = 0;
   for (auto _ : state) {
     const clock::time_point t0 = clock::now();
-    bool ok = module.process(512, moduleHost::kNone, kModuleSamples);
+    bool ok = module.process(512, moduleHost::kNone, kRunSamples);
     const clock::time_point t1 = clock::now();
-    ok &= module.process(block, moduleHost::kNone, kModuleSamples);
+    ok &= module.process(block, moduleHost::kNone, kRunSamples);
     const clock::time_point t2 = clock::now();
-    ok &= module.process(block, moduleHost::kSetting, kModuleSamples);
+    ok &= module.process(block, moduleHost::kSetting, kRunSamples);
     const clock::time_point t3 = clock::now();
-    ok &= module.process(block, moduleHost::kIgnored, kModuleSamples);
+    ok &= module.process(block, moduleHost::kIgnored, kRunSamples);
     const clock::time_point t4 = clock::now();
     ok &= module.emptyCalls(kEmptyCalls);
     const clock::time_point t5 = clock::now();
@@ -386,7 +385,7 @@ void BM_ModuleBlockCost(benchmark::State& state) {
     benchmark::DoNotOptimize(auralind::cascade::shelfCoefficients(1000 + i, -10, kRate));
   }
   const double design = std::chrono::duration<double>(clock::now() - d0).count() / kDesigns;
-  const double blocks = static_cast<double>(state.iterations()) * kModuleSamples / block;
+  const double blocks = static_cast<double>(state.iterations()) * kRunSamples / block;
   state.counters["ratio"] = small / large;
   state.counters["cascade_ratio"] = cascadeSmall / cascadeLarge;
   state.counters["design_ns"] = design * 1e9;
