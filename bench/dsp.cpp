@@ -344,7 +344,9 @@ BENCHMARK(BM_Module)->ArgsProduct({{512, 128, 64, 32}, {0, 1}})->ArgNames({"bloc
 // processing ignores adds (the block cut in two); "call_ns" what a process
 // call of no samples costs, host and boundary included; "cascade_ratio" the
 // ratio of processBlock alone (BM_CascadeBlockSize's run), so that the
-// module's share of "ratio" shows.
+// module's share of "ratio" shows; "block_ns" and "cascade_block_ns" what a
+// `block`-sample block costs beyond its share of the 512-sample run, which a
+// faster sample loop leaves as it is while the ratios grow.
 void BM_ModuleBlockCost(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   moduleHost module;
@@ -388,6 +390,8 @@ void BM_ModuleBlockCost(benchmark::State& state) {
   const double blocks = static_cast<double>(state.iterations()) * kRunSamples / block;
   state.counters["ratio"] = small / large;
   state.counters["cascade_ratio"] = cascadeSmall / cascadeLarge;
+  state.counters["block_ns"] = (small - large) / blocks * 1e9;
+  state.counters["cascade_block_ns"] = (cascadeSmall - cascadeLarge) / blocks * 1e9;
   state.counters["design_ns"] = design * 1e9;
   state.counters["change_ns"] = ((changed - small) / blocks - design / 2) * 1e9;
   state.counters["cut_ns"] = (cut - small) / blocks * 1e9;
