@@ -211,6 +211,10 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForStagesOutOfStep) {
        [](cascade& c) {
          for (int side = 0; side < 2; ++side) setDelay(c, 6, side, 30);
        }},
+      {"a step of the first lane block with its own delay (whole blocks pair from the second on)",
+       [](cascade& c) {
+         for (int side = 0; side < 2; ++side) setDelay(c, 1, side, 30);
+       }},
       {"one side at its own position",
        [](cascade& c) {
          editStage(c, 9, 0, [&c](crossStage& s) {
