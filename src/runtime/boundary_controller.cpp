@@ -77,11 +77,13 @@ double EditControllerPlainParamToNormalized(ComponentID id, ParamID param, doubl
 }
 
 // Hosts poll values through getParamNormalized and send them through
-// setParamNormalized on their UI thread: both carry the announcement of a
-// program applied since (by this call or by the audio thread).
+// setParamNormalized on their UI thread, so both entries run the host
+// announcement step (componentWrapper::announceToHost) for a program applied
+// since, by the call itself or by the audio thread; the reading and the
+// setting themselves do not talk to the host.
 double EditControllerGetParamNormalized(ComponentID id, ParamID param) {
   return withComponent("EditControllerGetParamNormalized", id, 0.0, 0.0, [&](componentWrapper& w) {
-    w.announceAppliedProgram();
+    w.announceToHost();
     return w.component().getParamNormalized(param);
   });
 }
@@ -90,7 +92,7 @@ tresult EditControllerSetParamNormalized(ComponentID id, ParamID param, double v
   return withComponent("EditControllerSetParamNormalized", id, kResultFalse, kResultFalse, [&](componentWrapper& w) {
     w.component().trace(plugin::HostCall{"IEditController.setParamNormalized", {param, 0, 0}, value});
     const tresult r = resultOf(w.component().setParamNormalized(param, value));
-    w.announceAppliedProgram();
+    w.announceToHost();
     return r;
   });
 }

@@ -21,21 +21,24 @@ param::Parameter* find(componentWrapper* w, uint32_t id) {
 
 core::Error EditorParameters::BeginEdit(uint32_t id) const {
   if (find(wrapper_, id) == nullptr) return vst3::ErrInvalidArgument;
-  wrapper_->notifyParamBeginEdit(id);
+  open_.open(id);
+  wrapper_->openEditorGesture(id);
   return {};
 }
 
 core::Error EditorParameters::EndEdit(uint32_t id) const {
   if (find(wrapper_, id) == nullptr) return vst3::ErrInvalidArgument;
-  wrapper_->notifyParamEndEdit(id);
+  if (open_.close(id)) wrapper_->closeEditorGesture(id);
   return {};
+}
+
+void EditorParameters::endOpenGestures() const {
+  for (uint32_t id : open_.takeAll()) wrapper_->closeEditorGesture(id);
 }
 
 std::pair<double, bool> EditorParameters::Normalized(uint32_t id) const {
   const param::Parameter* p = find(wrapper_, id);
   if (p == nullptr) return {0.0, false};
-  // The editor reads its values on the UI thread at every tick.
-  wrapper_->announceAppliedProgram();
   return {p->GetNormalized(), true};
 }
 
@@ -51,7 +54,7 @@ core::Error EditorParameters::PerformEdit(uint32_t id, double value) const {
   // so the host gets the selection itself.
   const bool selection = c.programs() != nullptr && id == c.programs()->parameterID();
   wrapper_->notifyParamPerformEdit(id, selection ? v : p->GetNormalized());
-  wrapper_->announceAppliedProgram();
+  wrapper_->announceToHost();
   return {};
 }
 

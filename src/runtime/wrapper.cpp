@@ -62,11 +62,19 @@ void componentWrapper::notifyLatencyChanged() {
   withHandler(acquireHandler(), [](vst3::IComponentHandler* h) { host::restartComponent(h, vst3::kLatencyChanged); });
 }
 
-void componentWrapper::announceAppliedProgram() {
+void componentWrapper::announceToHost() {
   factoryPrograms* programs = component_->programs();
   if (programs == nullptr || !programs->takeApplied()) return;
   withHandler(acquireHandler(),
               [](vst3::IComponentHandler* h) { host::restartComponent(h, vst3::kParamValuesChanged); });
+}
+
+void componentWrapper::openEditorGesture(uint32_t id) {
+  if (gestures_.open(id)) notifyParamBeginEdit(id);
+}
+
+void componentWrapper::closeEditorGesture(uint32_t id) {
+  if (gestures_.close(id) && !gestures_.isOpen(id)) notifyParamEndEdit(id);
 }
 
 core::Error componentWrapper::markEditorDirty() {

@@ -7,6 +7,7 @@
 #include <shared_mutex>
 
 #include "core/error.h"
+#include "runtime/gestures.h"
 #include "vst3/controller.h"
 
 namespace pelmor::runtime {
@@ -37,12 +38,22 @@ class componentWrapper {
   void notifyParamEndEdit(uint32_t id);
   // restartComponent(kLatencyChanged).
   void notifyLatencyChanged();
+  // The one UI-thread step that tells the host what changed behind its back:
   // restartComponent(kParamValuesChanged) once after factory programs were
-  // applied, so that the host reads the new values instead of sending its old
-  // ones back; nothing when no program was applied since the last time. For
-  // the host's UI-thread calls only, never from `process`: a program applied
-  // by the audio thread is announced at the next such call.
-  void announceAppliedProgram();
+  // applied (by a selection or by the audio thread), so that the host reads
+  // the new values instead of sending its old ones back; nothing when no
+  // program was applied since the last step. `process` never calls the host,
+  // so a program the audio thread applies is announced by the next step:
+  // the host's getParamNormalized and setParamNormalized, an editor's tick,
+  // key and wheel, and an editor's performEdit run it. Getters only read.
+  void announceToHost();
+  // An editor's gesture on `id` opens or closes. Open gestures are counted
+  // per parameter across all editors of the instance: the host gets
+  // beginEdit when the first opens and endEdit when the last closes, so the
+  // gestures of several views on one parameter make one host gesture.
+  // UI thread.
+  void openEditorGesture(uint32_t id);
+  void closeEditorGesture(uint32_t id);
   // setDirty(true) through the handler's IComponentHandler2; "not
   // implemented" without a handler, without that face or when the host
   // does not answer kResultOk.
@@ -55,6 +66,7 @@ class componentWrapper {
   std::unique_ptr<componentImpl> component_;
   vst3::IComponentHandler* componentHandler_ = nullptr;
   mutable std::shared_mutex handlerMu_;
+  openGestures gestures_;  // of all editors
 };
 
 }  // namespace pelmor::runtime

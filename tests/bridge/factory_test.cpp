@@ -47,7 +47,7 @@ TEST(Factory, ReportsTheProductsFactoryInfo) {
 
 TEST(Factory, DescribesEachClassAndZeroesBadRequests) {
   IPluginFactory* f = GetPluginFactory();
-  ASSERT_EQ(f->vtbl->countClasses(f), 11);
+  ASSERT_EQ(f->vtbl->countClasses(f), 12);
   PClassInfo info;
   ASSERT_EQ(f->vtbl->getClassInfo(f, 0, &info), kResultOk);
   EXPECT_EQ(Uid::FromBytes(info.cid), ClassID(kEffectID));
@@ -63,7 +63,7 @@ TEST(Factory, DescribesEachClassAndZeroesBadRequests) {
     ASSERT_EQ(f->vtbl->getClassInfo(f, c.index, &info), kResultOk);
     EXPECT_EQ(std::string(info.name), c.name) << c.index;
   }
-  for (int32 bad : {-1, 11, 1000}) {
+  for (int32 bad : {-1, 12, 1000}) {
     std::memset(&info, 0x55, sizeof info);
     EXPECT_EQ(f->vtbl->getClassInfo(f, bad, &info), kResultFalse) << bad;
     const PClassInfo zero{};

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
 
 #include "core/text.h"
 #include "framework/param/registry.h"
+#include "runtime/testing/fake_frame.h"
 #include "test_host.h"
 #include "vst3/fake_stream.h"
 
@@ -221,7 +223,7 @@ TEST_F(ProgramSelection, SelectionsFromAnotherThreadWhileProcessingAreAppliedByT
 // After a program is applied the host hears restartComponent(kParamValuesChanged)
 // on its UI thread, when the parameters already hold the program's values.
 struct AnnouncingHost {
-  AnnouncingHost() {
+  explicit AnnouncingHost(const char* cls = kProgramsID) : inst(cls) {
     EXPECT_EQ(inst.component->vtbl->initialize(inst.component, nullptr), kResultOk);
     EXPECT_EQ(ec->vtbl->setComponentHandler(ec, &handler), kResultOk);
     // What the host reads back while it handles the restart.
@@ -231,7 +233,7 @@ struct AnnouncingHost {
   double value(ParamID id) { return ec->vtbl->getParamNormalized(ec, id); }
   tresult set(ParamID id, double v) { return ec->vtbl->setParamNormalized(ec, id, v); }
 
-  Instance inst{kProgramsID};
+  Instance inst;
   IEditController* ec = inst.controller;
   FakeHandler handler;
   std::vector<std::pair<double, double>> readBack;  // gain, program
@@ -282,6 +284,51 @@ TEST(ProgramAnnouncement, AProgramTheAudioThreadAppliesIsAnnouncedAtTheNextContr
     EXPECT_EQ(h.readBack, (ReadBack{{0.2, 1.0}}));
     h.value(kMix);
     EXPECT_EQ(h.handler.restarts.size(), 1u) << "announced once";
+  }
+}
+
+// With an attached editor the announcement also comes at the editor's next
+// tick or host key, before the editor handles it; the editor's readings
+// only read.
+TEST(ProgramAnnouncement, AProgramTheAudioThreadAppliesIsAnnouncedAtTheEditorsNextTickOrKey) {
+  struct Case {
+    const char* what;
+    bool key;  // else a tick
+  };
+  for (const Case& c : {Case{"a tick", false}, Case{"a host key", true}}) {
+    SCOPED_TRACE(c.what);
+    AnnouncingHost h(kProgramEditorID);
+    ProgramEditorProcessor* proc = programEditorPlugin->last.load();
+    FakeFrame frame;
+    IPlugView* view = h.ec->vtbl->createView(h.ec, kEditorViewType);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->vtbl->setFrame(view, &frame), kResultOk);
+    ASSERT_EQ(view->vtbl->attached(view, reinterpret_cast<void*>(uintptr_t{7}), kPlatformTypeX11EmbedWindowID),
+              kResultTrue);
+    FullEditor& editor = *proc->Full();
+    std::vector<size_t> restartsSeen;  // by the editor, as it handles the tick or the key
+    ASSERT_TRUE(editor.ctx.StartTimer(std::chrono::milliseconds(16), [&] {
+                  restartsSeen.push_back(h.handler.restarts.size());
+                }).Ok());
+    editor.duringKey = [&](FullEditor&) { restartsSeen.push_back(h.handler.restarts.size()); };
+
+    h.inst.Start(64);
+    Block b(64);
+    b.changes.Add(kProgramParam, {{10, 1.0}});
+    ASSERT_EQ(h.inst.Process(b.data), kResultOk);
+    EXPECT_EQ(editor.ctx.Parameters->Normalized(kGain), (std::pair<double, bool>{0.2, true}));
+    EXPECT_TRUE(h.handler.restarts.empty()) << "a reading only reads";
+    if (c.key) {
+      ASSERT_EQ(view->vtbl->onKeyDown(view, 0, KEY_UP, 0), kResultTrue);
+    } else {
+      frame.Fire();
+    }
+    EXPECT_EQ(h.handler.restarts, std::vector<int32>{kParamValuesChanged});
+    EXPECT_EQ(restartsSeen, std::vector<size_t>{1}) << "announced before the editor handles it";
+    EXPECT_EQ(h.readBack, (ReadBack{{0.2, 1.0}}));
+    frame.Fire();
+    EXPECT_EQ(h.handler.restarts.size(), 1u) << "announced once";
+    Release(view);
   }
 }
 

@@ -17,6 +17,7 @@ const char* const kMappingID = "dev.pelmor.test.mapping";
 const char* const kEditorStateID = "dev.pelmor.test.editorstate";
 const char* const kBadProgramsID = "dev.pelmor.test.badprograms";
 const char* const kEditorID = "dev.pelmor.test.editor";
+const char* const kProgramEditorID = "dev.pelmor.test.programeditor";
 
 TestPlugin<TestProcessor>* effectPlugin;
 TestPlugin<ObservedProcessor>* observedPlugin;
@@ -26,6 +27,7 @@ TestPlugin<ProgramProcessor>* programsPlugin;
 TestPlugin<MappingProcessor>* mappingPlugin;
 TestPlugin<EditorStateProcessor>* editorStatePlugin;
 TestPlugin<EditorProcessor>* editorPlugin;
+TestPlugin<ProgramEditorProcessor>* programEditorPlugin;
 
 vst3::Uid ClassID(const char* id) { return runtime::GenerateDeterministicUID(id); }
 
@@ -55,8 +57,10 @@ void pelmor::runtime::ProductStartup() {
   auto mapping = std::make_shared<TestPlugin<MappingProcessor>>(kMappingID, "Mapping");
   auto editorState = std::make_shared<TestPlugin<EditorStateProcessor>>(kEditorStateID, "Editor State");
   auto editor = std::make_shared<TestPlugin<EditorProcessor>>(kEditorID, "Editor");
+  auto programEditor = std::make_shared<TestPlugin<ProgramEditorProcessor>>(kProgramEditorID, "Program Editor");
   effectPlugin = effect.get();
   editorPlugin = editor.get();
+  programEditorPlugin = programEditor.get();
   programsPlugin = programs.get();
   mappingPlugin = mapping.get();
   editorStatePlugin = editorState.get();
@@ -75,6 +79,6 @@ void pelmor::runtime::ProductStartup() {
                                                             p->list.DefaultIndex = 5;
                                                             return p;
                                                           }),
-           editor}}
+           editor, programEditor}}
       .MustRegister();
 }

@@ -35,11 +35,13 @@ extern const char* const kMappingID;      // MappingProcessor
 extern const char* const kEditorStateID;  // EditorStateProcessor
 extern const char* const kBadProgramsID;  // ProgramProcessor whose default program does not exist
 extern const char* const kEditorID;       // EditorProcessor
+extern const char* const kProgramEditorID;  // ProgramEditorProcessor
 extern TestPlugin<LatencyProcessor>* latencyPlugin;
 extern TestPlugin<ProgramProcessor>* programsPlugin;
 extern TestPlugin<MappingProcessor>* mappingPlugin;
 extern TestPlugin<EditorStateProcessor>* editorStatePlugin;
 extern TestPlugin<EditorProcessor>* editorPlugin;
+extern TestPlugin<ProgramEditorProcessor>* programEditorPlugin;
 
 vst3::Uid ClassID(const char* id);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/format.h"
 #include "runtime/boundary.h"
 #include "runtime/testing/fake_frame.h"
 #include "runtime/view/handles.h"
@@ -590,6 +591,125 @@ TEST(EditorView, TheEditorReachesParametersAndTheDirtyFlagThroughItsContext) {
   handler.offersHandler2 = false;
   EXPECT_TRUE(ctx.MarkDirty().Is(ErrNotImplemented));
   ASSERT_EQ(h.inst.controller->vtbl->setComponentHandler(h.inst.controller, nullptr), kResultOk);
+}
+
+// Two views of one instance, each with its own editor, and the host's
+// component handler.
+struct TwoViews {
+  TwoViews() {
+    EXPECT_EQ(inst.controller->vtbl->setComponentHandler(inst.controller, &handler), kResultOk);
+    for (View* v : {&a, &b}) {
+      v->view = inst.controller->vtbl->createView(inst.controller, kEditorViewType);
+      EXPECT_NE(v->view, nullptr);
+      v->editor = proc->Full();
+      EXPECT_EQ(v->view->vtbl->setFrame(v->view, &frame), kResultOk);
+    }
+  }
+  ~TwoViews() {
+    for (View* v : {&a, &b}) {
+      if (v->view != nullptr) Release(v->view);
+    }
+    EXPECT_EQ(inst.controller->vtbl->setComponentHandler(inst.controller, nullptr), kResultOk);
+  }
+  struct View {
+    IPlugView* view = nullptr;
+    FullEditor* editor = nullptr;
+    const plugin::EditorParams& params() const { return *editor->ctx.Parameters; }
+    tresult attach() const { return view->vtbl->attached(view, kParent, kPlatformTypeX11EmbedWindowID); }
+  };
+  // What the host heard, as "beginEdit 1", "performEdit 1 0.5", "endEdit 1".
+  Calls heard() const {
+    Calls out;
+    for (const FakeHandler::Call& c : handler.calls) {
+      out.push_back(c.what == "performEdit" ? core::Format("%s %d %v", c.what, c.id, c.value)
+                                            : core::Format("%s %d", c.what, c.id));
+    }
+    return out;
+  }
+
+  Instance inst{kEditorID};
+  EditorProcessor* proc = editorPlugin->last.load();
+  FakeFrame frame;
+  FakeHandler handler;
+  View a, b;
+};
+
+TEST(EditorView, TwoViewsOfOneInstanceMakeOneHostGesturePerParameter) {
+  TwoViews t;
+  ASSERT_EQ(t.a.attach(), kResultTrue);
+  ASSERT_EQ(t.b.attach(), kResultTrue);
+  // A drags the parameter while the host sends a key through B, which steps it.
+  t.b.editor->duringKey = [](FullEditor& e) {
+    const plugin::EditorParams& p = *e.ctx.Parameters;
+    ASSERT_TRUE(p.BeginEdit(kGain).Ok());
+    ASSERT_TRUE(p.PerformEdit(kGain, 0.7).Ok());
+    ASSERT_TRUE(p.EndEdit(kGain).Ok());
+  };
+  ASSERT_TRUE(t.a.params().BeginEdit(kGain).Ok());
+  ASSERT_TRUE(t.a.params().PerformEdit(kGain, 0.6).Ok());
+  ASSERT_EQ(t.b.view->vtbl->onKeyDown(t.b.view, 0, KEY_UP, 0), kResultTrue);
+  ASSERT_TRUE(t.a.params().PerformEdit(kGain, 0.8).Ok());
+  EXPECT_EQ(t.heard(), (Calls{"beginEdit 1", "performEdit 1 0.6", "performEdit 1 0.7", "performEdit 1 0.8"}))
+      << "the host's gesture stays open while A drags";
+  ASSERT_TRUE(t.a.params().EndEdit(kGain).Ok());
+  EXPECT_EQ(t.heard().back(), "endEdit 1");
+  EXPECT_EQ(t.heard().size(), 5u);
+}
+
+// A view that goes while its editor holds a gesture open: the host gets its
+// endEdit then, unless the other view still holds a gesture on the parameter.
+TEST(EditorView, AViewThatGoesEndsTheGesturesItsEditorLeftOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(TwoViews::View&)> go;  // opens a gesture on Gain and lets the view go
+  };
+  auto begin = [](const TwoViews::View& v) { ASSERT_TRUE(v.params().BeginEdit(kGain).Ok()); };
+  const Case cases[] = {
+      {"removed",
+       [&](TwoViews::View& v) {
+         ASSERT_EQ(v.attach(), kResultTrue);
+         begin(v);
+         ASSERT_EQ(v.view->vtbl->removed(v.view), kResultTrue);
+       }},
+      {"released while attached",
+       [&](TwoViews::View& v) {
+         ASSERT_EQ(v.attach(), kResultTrue);
+         begin(v);
+         Release(v.view);
+         v.view = nullptr;
+       }},
+      {"released without an attach",
+       [&](TwoViews::View& v) {
+         begin(v);
+         Release(v.view);
+         v.view = nullptr;
+       }},
+      {"an attach that fails after the gesture opened",
+       [&](TwoViews::View& v) {
+         v.editor->duringAttach = [&](FakeEditor& e) {
+           begin(v);
+           e.attachError = ErrInvalidArgument;
+         };
+         ASSERT_EQ(v.attach(), kResultFalse);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool otherHolds : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (otherHolds ? ", the other view holding the parameter" : ""));
+      TwoViews t;
+      if (otherHolds) {
+        ASSERT_TRUE(t.b.params().BeginEdit(kGain).Ok());
+      }
+      c.go(t.a);
+      if (!otherHolds) {
+        EXPECT_EQ(t.heard(), (Calls{"beginEdit 1", "endEdit 1"}));
+        continue;
+      }
+      EXPECT_EQ(t.heard(), (Calls{"beginEdit 1"}));
+      ASSERT_TRUE(t.b.params().EndEdit(kGain).Ok());
+      EXPECT_EQ(t.heard(), (Calls{"beginEdit 1", "endEdit 1"}));
+    }
+  }
 }
 
 TEST(EditorView, AStaleHandleIsAFatalErrorAnsweredAtTheBoundary) {

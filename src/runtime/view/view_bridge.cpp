@@ -56,7 +56,9 @@ editorViewBridge::~editorViewBridge() {
 
 plugin::EditorContext editorViewBridge::context(componentWrapper& w) {
   plugin::EditorContext ctx;
-  ctx.Parameters = std::make_shared<EditorParameters>(&w);
+  wrapper_ = &w;
+  params_ = std::make_shared<const EditorParameters>(&w);
+  ctx.Parameters = params_;
   const std::weak_ptr<editorViewBridge> self = weak_from_this();
   ctx.resize = [self](EditorSize size) -> core::Error {
     const std::shared_ptr<editorViewBridge> b = self.lock();
@@ -108,11 +110,13 @@ tresult editorViewBridge::attach(void* parent, const char* type) {
       view_->Remove();
     } catch (...) {
     }
+    closeOpenGestures();
     throw;
   }
   if (err) {
     stopAllTimers();
     attachment_ = attachment::detached;
+    closeOpenGestures();
     return kResultFalse;
   }
   attachment_ = attachment::attached;
@@ -129,10 +133,15 @@ tresult editorViewBridge::remove() {
 void editorViewBridge::removeNow() {
   attachment_ = attachment::removing;
   stopAllTimers();
+  // The editor closes its own gestures as it goes; what it leaves open is
+  // closed afterwards, so that the host's gesture does not stay open.
   struct detach {
-    attachment& state;
-    ~detach() { state = attachment::detached; }
-  } d{attachment_};
+    editorViewBridge& b;
+    ~detach() {
+      b.attachment_ = attachment::detached;
+      b.closeOpenGestures();
+    }
+  } d{*this};
   view_->Remove();
 }
 
@@ -140,6 +149,15 @@ void editorViewBridge::destroy() {
   native_ = nullptr;
   if (attachment_ == attachment::attached) remove();
   stopAllTimers();
+  closeOpenGestures();
+}
+
+void editorViewBridge::announceToHost() const {
+  if (wrapper_ != nullptr) wrapper_->announceToHost();
+}
+
+void editorViewBridge::closeOpenGestures() const {
+  if (params_) params_->endOpenGestures();
 }
 
 tresult editorViewBridge::getSize(ViewRect* rect) const {
@@ -173,11 +191,13 @@ tresult editorViewBridge::checkSizeConstraint(ViewRect* rect) {
 
 tresult editorViewBridge::onWheel(float distance) {
   if (attachment_ != attachment::attached || input_ == nullptr) return kResultFalse;
+  announceToHost();
   return input_->OnWheel(distance) ? kResultTrue : kResultFalse;
 }
 
 tresult editorViewBridge::onKey(char16 key, int16 code, int16 modifiers, bool down) {
   if (attachment_ != attachment::attached || input_ == nullptr) return kResultFalse;
+  announceToHost();
   return input_->OnKey({static_cast<uint16_t>(key), code, modifiers}, down) ? kResultTrue : kResultFalse;
 }
 
@@ -212,7 +232,10 @@ core::Result<plugin::TimerStop> editorViewBridge::startTimer(std::chrono::nanose
   }
   // A running tick keeps the bridge (and so the editor) alive, whatever the
   // host releases meanwhile.
-  auto fn = std::make_shared<const tickFunction>([keep = shared_from_this(), tick = std::move(tick)] { tick(); });
+  auto fn = std::make_shared<const tickFunction>([keep = shared_from_this(), tick = std::move(tick)] {
+    keep->announceToHost();
+    tick();
+  });
   const ViewHandle handle = newTickHandle(std::move(fn));
   void* timer = ops_->startTimer(native_, handle, timerMilliseconds(interval));
   if (timer == nullptr) {

@@ -1,7 +1,10 @@
 // The runtime side of one editor view: the editor, its attachment state, the
 // view rectangle and the running timers. The IPlugView methods arrive here
 // through the view boundary entries; the editor's resize and timer requests
-// go out through the host-side view object (`native`). Everything runs on the
+// go out through the host-side view object (`native`). The editor's ticks,
+// keys and wheel run the instance's host announcement step first
+// (componentWrapper::announceToHost); the gestures the editor leaves open
+// when it is detached or destroyed are closed for it. Everything runs on the
 // host's user-interface thread; there is no lock.
 #pragma once
 
@@ -21,6 +24,7 @@ namespace pelmor::runtime {
 
 class componentImpl;
 class componentWrapper;
+class EditorParameters;
 
 enum class attachment : uint8_t { detached = 0, attaching = 1, attached = 2, removing = 3 };
 
@@ -36,8 +40,9 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
   editorViewBridge(const editorViewBridge&) = delete;
   editorViewBridge& operator=(const editorViewBridge&) = delete;
 
-  // The context an editor of `w` is created with: the instance's parameters,
-  // this bridge's resize and timer requests, the host's dirty flag.
+  // The context an editor of `w` is created with: the instance's parameters
+  // through this view's own gateway, this bridge's resize and timer
+  // requests, the host's dirty flag.
   plugin::EditorContext context(componentWrapper& w);
   // Takes the created editor; its initial size must be at least 1 x 1.
   core::Error setView(std::unique_ptr<plugin::EditorView> view);
@@ -71,6 +76,10 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
  private:
   void stopTimer(const std::shared_ptr<editorTimer>& timer);
   void removeNow();
+  // The host announcement step, before the editor handles a tick or input.
+  void announceToHost() const;
+  // Closes the gestures the editor left open (each host endEdit that is due).
+  void closeOpenGestures() const;
 
   std::unique_ptr<plugin::EditorView> view_;
   plugin::ResizableEditor* resizable_ = nullptr;
@@ -78,6 +87,8 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
   plugin::EditorInput* input_ = nullptr;
   componentImpl* component_;
   const nativeViewOps* ops_;
+  componentWrapper* wrapper_ = nullptr;
+  std::shared_ptr<const EditorParameters> params_;  // the editor's gateway
   void* native_ = nullptr;
   vst3::ViewRect rect_{0, 0, 0, 0};
   attachment attachment_ = attachment::detached;

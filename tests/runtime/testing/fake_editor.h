@@ -69,6 +69,7 @@ class FullEditor : public FakeEditor,
   void OnFocus(bool focused) override { calls.push_back(focused ? "OnFocus 1" : "OnFocus 0"); }
   bool OnKey(plugin::EditorKey key, bool down) override {
     calls.push_back(core::Format("OnKey %d %d %d %v", key.Character, key.Code, key.Modifiers, down));
+    if (duringKey) duringKey(*this);
     return handled;
   }
   bool OnWheel(float distance) override {
@@ -77,14 +78,16 @@ class FullEditor : public FakeEditor,
   }
 
   std::function<plugin::EditorSize(plugin::EditorSize)> constrain;
+  std::function<void(FullEditor&)> duringKey;
   core::Error scaleError;
   bool handled = true;
 };
 
-// A processor (observed) with an editor: a FakeEditor, or a FullEditor when `full` is
-// set; none when `provide` is cleared. The last editor made is `editor`;
-// `configure` runs on each new one.
-class EditorProcessor : public ObservedProcessor, public plugin::EditorProvider {
+// A processor `Base` with an editor: a FakeEditor, or a FullEditor when
+// `full` is set; none when `provide` is cleared. The last editor made is
+// `editor`; `configure` runs on each new one.
+template <class Base>
+class EditorProcessorOf : public Base, public plugin::EditorProvider {
  public:
   std::unique_ptr<plugin::EditorView> CreateEditor(const plugin::EditorContext& c) override {
     ++created;
@@ -103,5 +106,10 @@ class EditorProcessor : public ObservedProcessor, public plugin::EditorProvider 
   FakeEditor* editor = nullptr;
   int created = 0;
 };
+
+// Observed, for the view tests.
+using EditorProcessor = EditorProcessorOf<ObservedProcessor>;
+// With factory programs, for what an editor sees of programs.
+using ProgramEditorProcessor = EditorProcessorOf<ProgramProcessor>;
 
 }  // namespace pelmor::testing
