@@ -22,9 +22,9 @@ std::unique_ptr<param::Parameter> mirror(uint32_t id, const param::Parameter& ho
 
 bool mapped(uint32_t id) { return id < kControlCount && rowOf(id).editor.mapped; }
 
-// The mirror of a mapped dial: the range of its scale, the factory value.
+// The mirror of a mapped dial: the range of its scale, the default value.
 std::unique_ptr<param::Parameter> mirrorOf(uint32_t id, const param::Parameter& host) {
-  const double factory = factoryValues[0][id];
+  const double factory = rowOf(id).plainDefault;
   if (rowOf(id).editor.scale == dialScale::hertz) {
     return mirror(id, host, 0, kHertzPositions,
                   kHertzPositions * std::log(factory / kLowestHertz) / std::log(kHertzSpan));
