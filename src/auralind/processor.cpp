@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "auralind/controls/rounding.h"
+#include "auralind/controls/conversions.h"
 #include "core/fatal.h"
 #include "core/format.h"
 #include "framework/bus/configuration.h"
@@ -21,11 +21,8 @@ namespace param = pelmor::param;
 namespace plugin = pelmor::plugin;
 namespace process = pelmor::process;
 
-namespace {
-
-float decibelsToGain(float db) { return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20)); }
-
-}  // namespace
+// The cascade has room for every stage count the control can ask for.
+static_assert(rowOf(kRecursionSteps).max <= kMaxSteps);
 
 processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
   std::vector<std::unique_ptr<param::Parameter>> built = buildControls();
@@ -38,9 +35,11 @@ processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
   }
   bank_ = pelmor::programbank::New({controls_.begin(), controls_.end()}, kProgramCount,
                                    [this](int32_t program, int32_t control) { return factoryNormalized_[program][control]; });
-  for (int c = 0; c < kControlCount; ++c) applied_[c] = static_cast<float>(factoryValues[0][c]);
+  applied_.fill(std::numeric_limits<float>::quiet_NaN());
   seen_.fill(std::numeric_limits<double>::quiet_NaN());
+  // The cascade's own start, brought to the controls' defaults.
   network_.init();
+  applyControls();
 }
 
 core::Error processor::Initialize(double sampleRate, int32_t maxBlockSize) {
@@ -86,12 +85,11 @@ void processor::bindSelector() {
 }
 
 float processor::plain(uint32_t id) const {
-  const param::Parameter& p = *controls_[id];
-  const double n = p.GetNormalized();
+  const double n = controls_[id]->GetNormalized();
   for (int program = 0; program < kProgramCount; ++program) {
     if (n == factoryNormalized_[program][id]) return static_cast<float>(factoryValues[program][id]);
   }
-  return static_cast<float>(p.Min + static_cast<double>(static_cast<float>(n)) * (p.Max - p.Min));
+  return plainAt(static_cast<controlID>(id), n);
 }
 
 void processor::applyDistance(uint32_t id) {
@@ -124,24 +122,23 @@ void processor::applyControls() {
 
   // The distance changed last goes last: in a conflict it wins.
   const uint32_t last = lastDistance_.load();
-  applyDistance(1 - last);
+  applyDistance(last == kLoudspeakerDistance ? kListenerDistance : kLoudspeakerDistance);
   applyDistance(last);
 
-  const float n = static_cast<float>(controls_[kRecursionSteps]->GetNormalized());
-  const float steps = static_cast<float>(1 + 15 * static_cast<double>(n));
+  const float steps = plainAt(kRecursionSteps, controls_[kRecursionSteps]->GetNormalized());
   if (steps != applied_[kRecursionSteps]) {
     applied_[kRecursionSteps] = steps;
-    const int k = static_cast<int>(roundHalfEven(steps));
+    const int k = stageCount(steps);
     if (k != network_.count) network_.setStages(k);
   }
 
   const float a = plain(kAttenuation), o = plain(kOutputGain);
   if (a != applied_[kAttenuation]) {
-    network_.attenuation = decibelsToGain(a);
+    network_.attenuation = gainFactor(a);
     applied_[kAttenuation] = a;
   }
   if (o != applied_[kOutputGain]) {
-    network_.output = decibelsToGain(o);
+    network_.output = gainFactor(o);
     applied_[kOutputGain] = o;
   }
 
@@ -168,7 +165,7 @@ void processor::ProcessAudio(process::Context& ctx) {
   const size_t n = shorter(shorter(static_cast<size_t>(std::max(ctx.NumSamples(), 0)), inL.size()),
                            shorter(shorter(inR.size(), outL.size()), outR.size()));
 
-  if (static_cast<float>(controls_[kBypass]->GetNormalized()) > 0.5f) {
+  if (switchedOn(controls_[kBypass]->GetNormalized())) {
     if (n == 0) return;
     const auto copy = [n](process::Channel from, process::Channel to) {
       if (from.data() != to.data()) std::memmove(to.data(), from.data(), n * sizeof(float));

@@ -65,7 +65,7 @@ class processor final : public pelmor::plugin::BaseProcessor,
   // a line in the log saying why) when the panel cannot be built.
   std::unique_ptr<pelmor::plugin::EditorView> CreateEditor(const pelmor::plugin::EditorContext& ctx) override;
 
-  // The parameter with this id (0..9).
+  // The parameter with this id (below kControlCount).
   pelmor::param::Parameter& control(uint32_t id) const { return *controls_[id]; }
   pelmor::programbank::Bank& bank() const { return *bank_; }
   // The cascade as the audio thread last set it up.

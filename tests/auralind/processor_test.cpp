@@ -241,12 +241,14 @@ TEST(Processor, ControlsReachTheCascadeAsTheirPlainValues) {
   EXPECT_EQ(p.network().output, float(std::pow(10.0, double(p.plain(kOutputGain)) / 20)));
 }
 
-// 0.9 gives 14.5 in 32 bits (a tie, to 14); 0.3 gives 5.5000002 (to 6).
+// 0.9 gives 14.5 in 32 bits (a tie, to 14); 0.3 gives 5.5000002 (to 6); the
+// float just above 0.1 gives 2.50000024 (to 3).
 TEST(Processor, RecursionStepsRoundHalvesToEven) {
   const struct {
     double normalized;
     int stages;
-  } cases[] = {{0, 1}, {0.5, 8}, {1, 16}, {1.0 / 15, 2}, {7.0 / 15, 8}, {0.9, 14}, {0.3, 6}, {0.49, 8}};
+  } cases[] = {{0, 1}, {0.5, 8}, {1, 16}, {1.0 / 15, 2}, {7.0 / 15, 8}, {0.9, 14}, {0.3, 6}, {0.49, 8},
+               {std::nextafter(0.1f, 1.0f), 3}, {0.1, 2}};
   for (const auto& c : cases) {
     processor p;
     p.AutomationParameterChanged(kRecursionSteps, c.normalized);

@@ -1,52 +1,37 @@
 #include "auralind/controls/controls.h"
 
-#include <utility>
+#include <string>
 
-#include "auralind/controls/texts.h"
 #include "framework/param/builder.h"
-#include "framework/param/frequency.h"
 
 namespace auralind {
 
 namespace param = pelmor::param;
 
-namespace {
-
-param::Builder continuous(uint32_t id, std::string name, std::string shortName, double min, double max,
-                          std::string unit = "") {
-  param::Builder b = param::New(id, std::move(name));
-  b.ShortName(std::move(shortName)).Range(min, max).Default(factoryValues[0][id]).Unit(std::move(unit));
-  return b;
-}
-
-param::Builder distance(uint32_t id, std::string name, std::string shortName) {
-  param::Builder b = continuous(id, std::move(name), std::move(shortName), 1, 500);
-  b.Formatter(formatDistance, parseDistance);
-  return b;
-}
-
-}  // namespace
+// The table is keyed by position: row i describes control i.
+static_assert([] {
+  for (size_t i = 0; i < kControls.size(); ++i) {
+    if (kControls[i].id != i) return false;
+  }
+  return true;
+}());
 
 std::vector<std::unique_ptr<param::Parameter>> buildControls() {
-  std::vector<param::Builder> builders;
-  builders.push_back(distance(kLoudspeakerDistance, "Loudspeaker Distance", "Loudspe"));
-  builders.push_back(distance(kListenerDistance, "Listener Distance", "Listene"));
-  builders.push_back(continuous(kRecursionSteps, "Recursion Steps", "Steps", 1, 16).Steps(15));
-  builders.push_back(continuous(kAttenuation, "Attenuation", "Att.", -15, 1e-9, "dB"));
-  builders.push_back(continuous(kFilterType, "Filter Type", "Filter", 0, 1)
-                         .ReadOnly()
-                         .Formatter([](double) { return std::string(kFilterTypeText); }, nullptr));
-  builders.push_back(continuous(kFilterFrequency, "Filter Frequency", "HS Freq", 20, 20000)
-                         .Formatter(formatFrequency, param::FrequencyParser));
-  builders.push_back(continuous(kFilterGain, "Filter Gain", "HS Gain", -20, 3, "dB"));
-  builders.push_back(continuous(kOutputGain, "Output Gain", "Output", -15, 3, "dB"));
-  builders.push_back(continuous(kBypass, "Bypass", "Bypass", 0, 1).Bypass());
-  builders.push_back(continuous(kAGC, "AGC", "AGC", 0, 1).Toggle());
-
   std::vector<std::unique_ptr<param::Parameter>> controls;
-  controls.reserve(builders.size());
-  // Built-in definitions: the table is fixed and checked by the tests.
-  for (param::Builder& b : builders) controls.push_back(b.TryBuild().first);
+  controls.reserve(kControls.size());
+  for (const controlRow& r : kControls) {
+    param::Builder b = param::New(r.id, std::string(r.name));
+    b.ShortName(std::string(r.shortName))
+        .Range(r.min, r.max)
+        .Default(r.plainDefault)
+        .Steps(r.steps)
+        .Unit(std::string(r.unit))
+        .RemoveFlags(param::kCanAutomate)
+        .AddFlags(r.flags);
+    if (r.format != nullptr || r.parse != nullptr) b.Formatter(r.format, r.parse);
+    // Built-in definitions: the table is fixed and checked by the tests.
+    controls.push_back(b.TryBuild().first);
+  }
   return controls;
 }
 

@@ -32,4 +32,6 @@ std::string formatFrequency(double hertz) {
   return core::FormatPrecision(hertz, 3) + " Hz";
 }
 
+std::string filterTypeText(double) { return std::string(kFilterTypeText); }
+
 }  // namespace auralind

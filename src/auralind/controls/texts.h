@@ -1,5 +1,5 @@
 // Display texts of the effect's own parameter kinds: distances in
-// centimetres and frequencies in hertz.
+// centimetres, frequencies in hertz and the one filter type.
 #pragma once
 
 #include <string>
@@ -17,5 +17,9 @@ std::string formatDistance(double centimetres);
 pelmor::core::Result<double> parseDistance(std::string_view text);
 // "1.4 kHz" from 1000 Hz up, "440 Hz" below, three significant digits.
 std::string formatFrequency(double hertz);
+
+inline constexpr std::string_view kFilterTypeText = "Simple Highpass";
+// kFilterTypeText, whatever the value.
+std::string filterTypeText(double plain);
 
 }  // namespace auralind

@@ -2,25 +2,27 @@
 
 #include <cmath>
 
+#include "auralind/controls/controls.h"
+#include "auralind/controls/conversions.h"
+
 namespace auralind {
 
 void diagram::feed(std::uint32_t id, double value) {
   switch (id) {
-    case 0:
-      speaker = 1 + 499 * value;
+    case kLoudspeakerDistance:
+      speaker = centimetresAt(value);
       break;
-    case 1:
-      listener = 1 + 499 * value;
+    case kListenerDistance:
+      listener = centimetresAt(value);
       break;
-    case 2:
-      // Single precision, halves to even: the step-count read-out's rounding.
-      steps = static_cast<int>(std::nearbyint(1.0f + 15.0f * static_cast<float>(value)));
+    case kRecursionSteps:
+      steps = stagesAt(value);  // the stages the cascade runs
       break;
-    case 3:
-      db = 15 * value - 15;
+    case kAttenuation:
+      db = decibelsAt(value);
       break;
-    case 8:
-      bypass = value > 0.5;
+    case kBypass:
+      bypass = switchedOn(value);
       break;
     default:
       break;
@@ -28,8 +30,11 @@ void diagram::feed(std::uint32_t id, double value) {
 }
 
 diagramGeometry geometry(const diagram& d) {
-  const double k = std::sqrt(500.0) - 1;
-  return {26 + 48 * (std::sqrt(d.speaker) - 1) / k, 168 + 60 * std::sqrt((std::sqrt(d.listener) - 1) / k)};
+  // Both distances move the set-up on a square-root scale over their range.
+  const double nearest = std::sqrt(rowOf(kLoudspeakerDistance).min);
+  const double k = std::sqrt(rowOf(kLoudspeakerDistance).max) - nearest;
+  return {26 + 48 * (std::sqrt(d.speaker) - nearest) / k,
+          168 + 60 * std::sqrt((std::sqrt(d.listener) - nearest) / k)};
 }
 
 namespace {
@@ -78,7 +83,7 @@ void dashes(std::vector<diagramShape>& out, double x, double y, double a, double
 std::vector<diagramShape> drawing(const diagram& d) {
   std::vector<diagramShape> out;
   const diagramGeometry g = geometry(d);
-  const double gain = std::pow(10, d.db / 20);
+  const double gain = gainOf(d.db);
   const double strength = 0.24 + 0.76 * gain, width = 0.85 + 0.75 * strength;
   for (double a : {-1.0, 1.0}) {
     const double x = kCentre + a * g.halfSpacing;

@@ -20,8 +20,8 @@ struct diagram {
 
   bool operator==(const diagram&) const = default;
 
-  // Takes the normalised value of the parameter `id` (0, 1, 2, 3 or 8;
-  // others are ignored).
+  // Takes the normalised value of the parameter `id`: the two distances,
+  // the recursion steps, the attenuation and bypass; others are ignored.
   void feed(std::uint32_t id, double value);
 };
 

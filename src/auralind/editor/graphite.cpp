@@ -7,9 +7,11 @@
 #include <variant>
 
 #include "artwork/embedded.h"
+#include "auralind/controls/controls.h"
+#include "auralind/controls/conversions.h"
 #include "auralind/editor/diagram.h"
-#include "auralind/editor/dials.h"
 #include "auralind/editor/shapes.h"
+#include "auralind/editor/switches.h"
 #include "panel/fontstore/fonts.h"
 #include "panel/panelskin/font.h"
 #include "panel/panelskin/picture.h"
@@ -33,7 +35,8 @@ constexpr Color kRim{167, 151, 126, 255};
 constexpr Color kGrey{148, 146, 143, 255};
 
 constexpr std::string_view kTitle = "Crosstalk Cancellation";
-constexpr std::uint32_t kDiagramPart = 4;  // no control has this ID
+constexpr std::string_view kFilterTypeShown = "Simple Highshelf";
+constexpr std::uint32_t kDiagramPart = kControlCount;  // the cached parts of the dials go by their IDs
 
 // The skin's pictures and font, decoded once per process on first use.
 struct artwork {
@@ -49,19 +52,6 @@ const artwork& theArtwork() {
                          pelmor::panelskin::Picture(pictures::SwitchOn()),
                          pelmor::panelskin::ParseFont(pelmor::fontstore::LiberationSansBold(), 0.69)};
   return a;
-}
-
-std::string_view dialLabel(std::uint32_t id) {
-  switch (id) {
-    case 0: return "Speaker Distance";
-    case 1: return "Listener Distance";
-    case 2: return "Recursion Steps";
-    case 3: return "Attenuation";
-    case 5: return "Filter Frequency";
-    case 6: return "Filter Gain";
-    case 7: return "Output Gain";
-    default: return "";
-  }
 }
 
 // The skin's drawing operations on one image, in logical units.
@@ -139,19 +129,21 @@ struct painter {
 
   // A slide switch: an amber outline when focused or on, the picture, and a
   // dark veil when disabled.
-  void switchAt(const State& s, const artwork& art) const {
-    const double y = s.ID == kAgcSwitch ? 266 : 229;
-    const bool on = s.Value > 0.5;
+  void switchAt(const State& s, const facePlace& place, const artwork& art) const {
+    const double x = place.x, y = place.y;
+    const double w = kSwitchHalfWidth, h = kSwitchHalfHeight;
+    const bool on = switchedOn(s.Value);
     if (s.Focused || (on && !s.Disabled)) {
+      const double ow = w + kSwitchOutlineGrow, oh = h + kSwitchOutlineGrow;
       brush.Shade(
-          image, kAmber, [&](double px, double py) { return solidOf(RoundedBox(px - 508, py - y, 22, 11, 11)); }, 484,
-          y - 13, 48, 26);
+          image, kAmber, [&](double px, double py) { return solidOf(RoundedBox(px - x, py - y, ow, oh, oh)); },
+          x - ow - 2, y - oh - 2, 2 * (ow + 2), 2 * (oh + 2));
     }
-    brush.Sprite(image, on ? art.on : art.off, 487, y - 10, 42, 20);
+    brush.Sprite(image, on ? art.on : art.off, x - w, y - h, 2 * w, 2 * h);
     if (s.Disabled) {
       brush.Shade(
-          image, kBlack, [&](double px, double py) { return 0.48 * solidOf(RoundedBox(px - 508, py - y, 21, 10, 10)); },
-          487, y - 10, 42, 20);
+          image, kBlack, [&](double px, double py) { return 0.48 * solidOf(RoundedBox(px - x, py - y, w, h, h)); },
+          x - w, y - h, 2 * w, 2 * h);
     }
   }
 
@@ -169,7 +161,7 @@ struct painter {
 };
 
 // The part of the face that a dial's pointer and read-out cover.
-void dialArea(const dialPlace& p, double& x, double& y, double& w, double& h) {
+void dialArea(const facePlace& p, double& x, double& y, double& w, double& h) {
   x = p.x - p.radius - 13;
   y = p.y - p.radius - 10;
   w = 2 * p.radius + 26;
@@ -195,12 +187,13 @@ void graphite::prepare(const Rect& bounds, double scale) {
         x, y, w, h);
   }
 
-  for (std::uint32_t id : kDialIds) {
-    const dialPlace& d = kDialPlaces[id];
-    const bool master = id == kMasterDial;
+  for (const controlRow& row : kControls) {
+    if (!row.editor.isDial()) continue;
+    const facePlace& d = row.editor.place;
+    const bool master = row.editor.widget == widgetKind::masterDial;
     const double size = master ? 16 : 13, line = master ? 54 : d.y - 50;
     const double wellW = master ? 93 : 62, wellH = master ? 26 : 19;
-    const std::string_view text = dialLabel(id);
+    const std::string_view text = row.editor.label;
     if (const size_t space = text.find(' '); space != std::string_view::npos) {
       p.label(text.substr(0, space), d.x, line - 0.48 * size, size);
       p.label(text.substr(space + 1), d.x, line + 0.55 * size, size);
@@ -225,11 +218,24 @@ void graphite::prepare(const Rect& bounds, double scale) {
     brush_.Sprite(plate_, master ? art.master : art.knob, d.x - r, d.y - r, 2 * r, 2 * r);
   }
 
-  p.label("Filter Type", 460, 176, 12.5);
-  p.well(460, 195, 126, 20);
-  p.lit("Simple Highshelf", 460, 195, 12);
-  p.label("Bypass", 437, 229, 12.5);
-  brush_.Text(plate_, kGrey, "AGC", 437, 266, 12.5);
+  for (const controlRow& row : kControls) {
+    const editorRow& e = row.editor;
+    if (e.widget == widgetKind::display) {
+      p.label(e.label, e.place.x, e.place.y, 12.5);
+      p.well(e.place.x, e.place.valueY, 126, 20);
+      p.lit(kFilterTypeShown, e.place.x, e.place.valueY, 12);
+    }
+  }
+  for (const controlRow& row : kControls) {
+    const editorRow& e = row.editor;
+    if (e.widget != widgetKind::toggle) continue;
+    const double x = e.place.x - kSwitchLabelLeft;
+    if (e.enabled) {
+      p.label(e.label, x, e.place.y, kSwitchLabelSize);
+    } else {
+      brush_.Text(plate_, kGrey, e.label, x, e.place.y, kSwitchLabelSize);
+    }
+  }
 }
 
 void graphite::Paint(const Image& image, double scale, std::span<const State> states) {
@@ -240,12 +246,14 @@ void graphite::Paint(const Image& image, double scale, std::span<const State> st
   diagram input;
   for (const State& s : states) {
     input.feed(s.ID, s.Value);
-    if (s.ID == kBypassSwitch || s.ID == kAgcSwitch) {
-      painter{brush_, image}.switchAt(s, art);
+    if (s.ID >= kControlCount) continue;
+    const editorRow& e = rowOf(s.ID).editor;
+    if (e.widget == widgetKind::toggle) {
+      painter{brush_, image}.switchAt(s, e.place, art);
       continue;
     }
-    if (s.ID >= kDialPlaces.size() || s.ID == kDiagramPart) continue;
-    const dialPlace& d = kDialPlaces[s.ID];
+    if (!e.isDial()) continue;
+    const facePlace& d = e.place;
     double x, y, w, h;
     dialArea(d, x, y, w, h);
     brush_.Part(
@@ -254,7 +262,7 @@ void graphite::Paint(const Image& image, double scale, std::span<const State> st
           const painter p{brush_, part};
           p.pointer(s, d.x, d.y, d.radius);
           if (s.Typing) return;
-          const double size = s.ID == kMasterDial ? 18 : (s.Text.size() < 7 ? 14 : 12.5);
+          const double size = e.widget == widgetKind::masterDial ? 18 : (s.Text.size() < 7 ? 14 : 12.5);
           p.lit(s.Text, d.x, d.valueY, size);
         },
         x, y, w, h);

@@ -1,13 +1,13 @@
 #include "auralind/editor/layout.h"
 
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "auralind/editor/dials.h"
+#include "auralind/controls/controls.h"
 #include "auralind/editor/graphite.h"
 #include "auralind/editor/readouts.h"
+#include "auralind/editor/switches.h"
 
 namespace auralind {
 
@@ -26,25 +26,22 @@ struct dialText {
   parseFunc parse;
 };
 
-dialText textOf(uint32_t id) {
-  switch (id) {
-    case kLoudspeakerDistance:
-    case kListenerDistance:
+dialText textOf(dialScale scale) {
+  switch (scale) {
+    case dialScale::centimetres:
       return {0.1, distanceReadout, parseDistanceReadout};
-    case kRecursionSteps:
+    case dialScale::stages:
       return {0, stepsReadout, nullptr};
-    case kFilterFrequency:
+    case dialScale::hertz:
       return {1, frequencyReadout, parseFrequencyReadout};
-    default:  // attenuation, filter and output gain
-      return {0.1, decibelReadout, nullptr};
+    case dialScale::decibels:
+    case dialScale::none:
+      break;
   }
+  return {0.1, decibelReadout, nullptr};
 }
 
 }  // namespace
-
-bool switchHit(const switchPlace& place, double x, double y) {
-  return x >= 408 && x <= 531 && std::fabs(y - place.y) <= 12;
-}
 
 panelkit::Layout crosstalkLayout(const std::shared_ptr<const editorParams>& params) {
   panelkit::Layout layout;
@@ -53,9 +50,23 @@ panelkit::Layout crosstalkLayout(const std::shared_ptr<const editorParams>& para
   layout.Height = kEditorHeight;
   layout.Skin = std::make_shared<graphite>();
 
-  for (uint32_t id : kDialIds) {
-    const dialPlace& place = kDialPlaces[id];
-    const dialText text = textOf(id);
+  for (const controlRow& row : kControls) {
+    const editorRow& e = row.editor;
+    const facePlace& place = e.place;
+    const uint32_t id = row.id;
+    if (e.widget == widgetKind::toggle) {
+      panelkit::Switch sw;
+      sw.Common.ID = id;
+      const bool enabled = e.enabled;
+      sw.Common.Enabled = [enabled] { return enabled; };
+      sw.Hit = [place](double x, double y) { return switchHit(place, x, y); };
+      sw.X = place.x;
+      sw.Y = place.y;
+      layout.Add(std::move(sw));
+      continue;
+    }
+    if (!e.isDial()) continue;
+    const dialText text = textOf(e.scale);
     panelkit::Dial dial;
     dial.Common.ID = id;
     dial.Common.Step = text.step;
@@ -71,17 +82,6 @@ panelkit::Layout crosstalkLayout(const std::shared_ptr<const editorParams>& para
     dial.Radius = place.radius;
     dial.ValueY = place.valueY;
     layout.Add(std::move(dial));
-  }
-
-  for (const switchPlace& place : kSwitchPlaces) {
-    panelkit::Switch sw;
-    sw.Common.ID = place.id;
-    const bool enabled = place.enabled;
-    sw.Common.Enabled = [enabled] { return enabled; };
-    sw.Hit = [place](double x, double y) { return switchHit(place, x, y); };
-    sw.X = place.x;
-    sw.Y = place.y;
-    layout.Add(std::move(sw));
   }
   return layout;
 }

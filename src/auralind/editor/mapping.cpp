@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "auralind/editor/scales.h"
+#include "auralind/controls/conversions.h"
 #include "framework/param/builder.h"
 
 namespace auralind {
@@ -13,33 +13,45 @@ namespace param = pelmor::param;
 namespace {
 
 // Never null: TryBuild hands back the parameter even when it reports problems.
-std::unique_ptr<param::Parameter> mirror(uint32_t id, const std::string& name, double min, double max,
-                                         double plainDefault, std::string unit) {
-  param::Builder b = param::New(id, name);
-  b.ShortName(name).Range(min, max).Default(plainDefault).Unit(std::move(unit));
+std::unique_ptr<param::Parameter> mirror(uint32_t id, const param::Parameter& host, double min, double max,
+                                         double plainDefault) {
+  param::Builder b = param::New(id, host.Name);
+  b.ShortName(host.Name).Range(min, max).Default(plainDefault).Unit(host.Unit);
   return b.TryBuild().first;  // a fixed definition; its problems would show in the tests
 }
 
-bool mapped(uint32_t id) { return id == kFilterFrequency || id == kFilterGain || id == kOutputGain; }
+bool mapped(uint32_t id) { return id < kControlCount && rowOf(id).editor.mapped; }
+
+// The mirror of a mapped dial: the range of its scale, the default value.
+std::unique_ptr<param::Parameter> mirrorOf(uint32_t id, const param::Parameter& host) {
+  const double factory = rowOf(id).plainDefault;
+  if (rowOf(id).editor.scale == dialScale::hertz) {
+    return mirror(id, host, 0, kHertzPositions,
+                  kHertzPositions * std::log(factory / kLowestHertz) / std::log(kHertzSpan));
+  }
+  return mirror(id, host, kLowestDecibels, 0, factory);
+}
+
+// The dial value of a host plain value, and back.
+double travelOf(uint32_t id, double plain) {
+  return rowOf(id).editor.scale == dialScale::hertz ? hertzTravel(plain) : decibelTravel(plain);
+}
+double plainOf(uint32_t id, double travel) {
+  return rowOf(id).editor.scale == dialScale::hertz ? hertzAt(travel) : decibelsAt(travel);
+}
 
 }  // namespace
 
 dialTable dialParameters(const parameterTable& host) {
   dialTable t;
   t.dial = host;
-  auto use = [&t](uint32_t id, std::unique_ptr<param::Parameter> p) {
-    t.dial[id] = p.get();
-    t.mirrors.push_back(std::move(p));
-  };
   // A mapped dial without its host parameter stays unbound, so that the
   // panel reports the missing parameter.
-  if (host[kFilterFrequency]) {
-    // 1400 Hz, the factory frequency, on the 0 … 10000 logarithmic scale.
-    use(kFilterFrequency,
-        mirror(kFilterFrequency, "Filter Frequency", 0, 10000, 10000 * std::log(70.0) / std::log(1000.0), ""));
-  }
-  for (uint32_t id : {kFilterGain, kOutputGain}) {
-    if (host[id]) use(id, mirror(id, host[id]->Name, kLowestDecibels, 0, factoryValues[0][id], "dB"));
+  for (const controlRow& r : kControls) {
+    if (!r.editor.mapped || !host[r.id]) continue;
+    std::unique_ptr<param::Parameter> p = mirrorOf(r.id, *host[r.id]);
+    t.dial[r.id] = p.get();
+    t.mirrors.push_back(std::move(p));
   }
   return t;
 }
@@ -49,14 +61,11 @@ param::Parameter* editorParams::Get(uint32_t id) const { return id < dials.dial.
 std::pair<double, bool> editorParams::Normalized(uint32_t id) const {
   auto [v, ok] = Params->Normalized(id);
   if (!mapped(id) || !host[id]) return {v, ok};
-  const double plain = host[id]->Denormalize(v);
-  return {id == kFilterFrequency ? hertzTravel(plain) : decibelTravel(plain), ok};
+  return {travelOf(id, host[id]->Denormalize(v)), ok};
 }
 
 pelmor::core::Error editorParams::PerformEdit(uint32_t id, double value) const {
-  if (mapped(id) && host[id] && std::isfinite(value)) {
-    value = host[id]->Normalize(id == kFilterFrequency ? hertzAt(value) : decibelsAt(value));
-  }
+  if (mapped(id) && host[id] && std::isfinite(value)) value = host[id]->Normalize(plainOf(id, value));
   return Params->PerformEdit(id, value);
 }
 

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "auralind/controls/rounding.h"
+#include "auralind/controls/conversions.h"
 #include "auralind/controls/texts.h"
-#include "auralind/editor/scales.h"
 #include "core/format.h"
 #include "core/text.h"
 #include "framework/param/frequency.h"
@@ -16,7 +15,7 @@ namespace core = pelmor::core;
 namespace {
 
 // Centimetres of a distance dial value, to 0.1 cm (halves away from zero).
-double centimetres(double v) { return std::round((1 + 499 * v) * 10) / 10; }
+double centimetres(double v) { return std::round(centimetresAt(v) * 10) / 10; }
 
 // Whether the read-out shows metres: from 99.95 cm on, which it shows as 1 m.
 bool showsMetres(double v) { return centimetres(v) >= 100; }
@@ -62,10 +61,7 @@ std::pair<double, bool> parseDistanceReadout(std::string_view text, double curre
   return {*cm, true};
 }
 
-std::string stepsReadout(double v) {
-  const float steps = 1.0f + 15.0f * static_cast<float>(v);
-  return core::Format("%d", static_cast<long long>(roundHalfEven(steps)));
-}
+std::string stepsReadout(double v) { return core::Format("%d", static_cast<long long>(stagesAt(v))); }
 
 std::string decibelReadout(double v) { return number(1, decibelsAt(v)) + " dB"; }
 
@@ -80,7 +76,7 @@ std::pair<double, bool> parseFrequencyReadout(std::string_view text, double curr
   }
   const core::Result<double> hz = pelmor::param::FrequencyParser(s);
   if (!hz || !(*hz > 0)) return {0, false};
-  return {10000 * hertzTravel(*hz), true};
+  return {kHertzPositions * hertzTravel(*hz), true};
 }
 
 }  // namespace auralind

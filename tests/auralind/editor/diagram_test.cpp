@@ -38,10 +38,12 @@ TEST(Diagram, FeedMapsTheNormalisedParameters) {
       {2, 0, made(0, 0, 0, 1)},
       {2, 0.5, made(0, 0, 0, 8)},  // 8.5 rounds to even
       {2, 1, made(0, 0, 0, 16)},
+      {2, std::nextafter(0.1f, 1.0f), made(0, 0, 0, 3)},  // 2.50000024 steps in double: the processor's 3
       {3, 0, made(0, 0, -15, 0)},
       {3, 1, made(0, 0, 0, 0)},
       {8, 0.5, made(0, 0, 0, 0, false)},
       {8, 0.51, made(0, 0, 0, 0, true)},
+      {8, std::nextafter(0.5, 1.0), made(0, 0, 0, 0, false)},  // 0.5 in 32 bits: the processor does not bypass
       {4, 0.7, made(0, 0, 0, 0)},  // not an input of the diagram
       {9, 1, made(0, 0, 0, 0)},
   };

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "auralind/editor/dials.h"
+#include "auralind/controls/controls.h"
 #include "panel/panelkit/layout.h"
 
 namespace auralind::testing {
@@ -21,7 +21,7 @@ inline std::vector<pelmor::panelkit::State> factoryStates() {
     s.ID = id;
     s.Value = value;
     s.Text = std::move(text);
-    s.Disabled = id == kAgcSwitch;
+    s.Disabled = !rowOf(id).editor.enabled;
     return s;
   };
   return {state(0, 99.0 / 499, "1 m"),        state(1, 99.0 / 499, "1 m"),

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "auralind/editor/dials.h"
+#include "auralind/controls/controls.h"
 #include "auralind/editor/factory_states.h"
 #include "support/golden.h"
 
@@ -93,7 +93,7 @@ TEST(Graphite, MovingADialRedrawsOnlyItsAreaAndTheDiagramItFeeds) {
     find(states, r.id).Value += 0.15;
     find(states, r.id).Text = "moved";
     const Image after = painted(skin, 2, states);
-    const dialPlace& d = kDialPlaces[r.id];
+    const facePlace& d = rowOf(r.id).editor.place;
     const double left = (d.x - d.radius - 13) * 2, top = (d.y - d.radius - 10) * 2;
     const double right = (d.x + d.radius + 13) * 2, bottom = (d.valueY + 16) * 2;
     // The dial's own area changed; outside it only the diagram window may.
@@ -183,7 +183,7 @@ TEST(Graphite, ReadOutsKeepTheirSizeRules) {
     find(states, r.id).Text = r.text;
     graphite skin;
     const Image image = painted(skin, 2, states);
-    const dialPlace& d = kDialPlaces[r.id];
+    const facePlace& d = rowOf(r.id).editor.place;
     // Digits stand about 0.72 of the size tall.
     EXPECT_NEAR(textHeight(image, d.x, d.valueY, 30, 12), 2 * 0.72 * r.size, 2.5);
   }
@@ -194,7 +194,7 @@ TEST(Graphite, ATypedDialShowsAnEmptyWell) {
   find(states, 6).Typing = true;
   graphite skin;
   const Image image = painted(skin, 2, states);
-  const dialPlace& d = kDialPlaces[6];
+  const facePlace& d = rowOf(6).editor.place;
   int amber = 0;
   for (int y = 2 * (d.valueY - 8); y < 2 * (d.valueY + 8); ++y)
     for (int x = 2 * (d.x - 28); x < 2 * (d.x + 28); ++x) amber += isAmber(image.At(x, y));

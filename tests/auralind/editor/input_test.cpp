@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "auralind/editor/dials.h"
+#include "auralind/controls/controls.h"
 #include "auralind/editor/fake_host.h"
 #include "auralind/editor/layout.h"
 #include "panel/panelkit/fakes.h"
@@ -107,7 +107,7 @@ TEST_F(CrosstalkPanelInput, ADoubleClickOnAKnobResetsItToTheFactoryValue) {
   };
   for (const auto& d : dials) {
     host->setPlain(d.id, d.away);
-    const dialPlace& place = kDialPlaces[d.id];
+    const facePlace& place = rowOf(d.id).editor.place;
     clock += std::chrono::seconds(1);
     click(place.x, place.y);
     click(place.x, place.y);

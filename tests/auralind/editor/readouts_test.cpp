@@ -59,12 +59,16 @@ TEST(Readouts, TypedDistancesAreReadInTheUnitShown) {
   }
 }
 
+// The stage count the processor runs: the float just above 0.1 gives
+// 2.50000024 steps in double and 3 stages (single precision would make it
+// 2.5 and 2).
 TEST(Readouts, StepCountsRoundHalvesToEven) {
   const struct {
     double v;
     std::string text;
   } cases[] = {
       {0.5, "8"}, {0, "1"}, {1, "16"}, {7.0 / 15, "8"}, {1.0 / 30, "2"}, {3.0 / 30, "2"}, {0.49, "8"}, {0.52, "9"},
+      {std::nextafter(0.1f, 1.0f), "3"}, {0.1000000052, "2"}, {0.1000000053, "3"},
   };
   for (const auto& c : cases) EXPECT_EQ(stepsReadout(c.v), c.text) << c.v;
 }
