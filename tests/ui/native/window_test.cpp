@@ -300,10 +300,8 @@ TEST_F(NativeWindow, ButtonsAndWheelStepsBecomeTheirEvents) {
     EXPECT_EQ(e.X, 12) << what;
     EXPECT_EQ(e.Y, 34) << what;
     EXPECT_EQ(e.Clicks, 1) << what;
-    EXPECT_EQ(e.RawButton, c.button) << what;
     EXPECT_EQ(e.Buttons, (1 << ButtonLeft) | (1 << ButtonRight)) << what;
     EXPECT_EQ(e.Mods, ModShift) << what;
-    EXPECT_EQ(e.RawState, uint32_t(uint16_t(XCB_MOD_MASK_SHIFT) | uint16_t(XCB_BUTTON_MASK_1) | uint16_t(XCB_BUTTON_MASK_3))) << what;
     EXPECT_FALSE(e.Precise);
   }
 }
@@ -365,7 +363,6 @@ TEST_F(NativeWindow, MotionAndCrossingCarryPositionButtonsAndModifiers) {
     EXPECT_EQ(e.Y, 41);
     EXPECT_EQ(e.Buttons, 1 << ButtonMiddle);
     EXPECT_EQ(e.Mods, ModControl | ModAlt | ModSuper | ModCapsLock);
-    EXPECT_EQ(e.RawState, state);
     EXPECT_EQ(e.Clicks, 0);
   }
 }

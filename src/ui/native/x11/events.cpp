@@ -23,13 +23,11 @@ Event pointerEvent(EventKind kind, int16_t x, int16_t y, uint16_t state) {
   ev.Y = y;
   ev.Buttons = stateButtons(state);
   ev.Mods = stateMods(state);
-  ev.RawState = state;
   return ev;
 }
 
 Event buttonEvent(const xcb_button_press_event_t& b, bool press) {
   Event ev = pointerEvent(EventButtonDown, b.event_x, b.event_y, b.state);
-  ev.RawButton = b.detail;
   ev.Clicks = 1;
   switch (b.detail) {
     case 4: ev.Kind = EventWheel; ev.WheelY = 1; break;
