@@ -52,6 +52,11 @@ Event kindOnly(EventKind kind) {
   return ev;
 }
 
+// Outside the window: only the capture's grab delivers a press there.
+bool outside(const x11Window& xw, int16_t x, int16_t y) {
+  return x < 0 || y < 0 || x >= xw.width || y >= xw.height;
+}
+
 }  // namespace
 
 Modifiers stateMods(uint32_t state) {
@@ -121,6 +126,10 @@ void x11Display::handle(const xcb_generic_event_t* ev) {
       if (xw == nullptr) return;
       const bool press = type == XCB_BUTTON_PRESS;
       if (!press && b.detail >= 4 && b.detail <= 7) return;
+      // A click or wheel notch the capture caught on its way to another
+      // window (the drag has ended, the grab is not yet released) is not
+      // the editor's; a pop-up hears of them to close itself.
+      if (press && !xw->popup && outside(*xw, b.event_x, b.event_y)) return;
       xw->emit(buttonEvent(b, press));
       return;
     }

@@ -16,7 +16,11 @@ constexpr uint32_t eventMaskButtons = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MA
 constexpr uint32_t eventMaskFull = eventMaskButtons | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
                                    XCB_EVENT_MASK_POINTER_MOTION;
-constexpr uint32_t captureMask = XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
+// The pointer grab of a drag (0x200C). Presses are in it so that a click or
+// wheel notch between the drag's release and the ungrab (the next tick) is
+// not thrown away by the server.
+constexpr uint32_t captureMask =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
 constexpr uint32_t xembedRequestFocus = 3;
 
 // GetInputFocus and its reply: every request before it has been handled.
