@@ -149,7 +149,7 @@ bool entryKey(Panel& p, const Event& ev) {
       erase(e, +1);
       break;
     default:
-      if (ctrl && !alt && ev.Key == editorkit::KeyNone && clipboardKey(p, letterOf(char32_t(ev.RawKey)))) break;
+      if (ctrl && !alt && ev.Key == editorkit::KeyNone && clipboardKey(p, ev.Letter)) break;
       if (ev.Rune != 0 && (ev.Mods & editorkit::ModSuper) == 0 && (!ctrl || alt)) insert(e, std::u32string(1, ev.Rune));
       break;
   }

@@ -11,8 +11,6 @@ constexpr int kAlternateKey = 2;
 constexpr int kCommandKey = 4;  // Ctrl on Linux and Windows
 constexpr int kControlKey = 8;
 
-constexpr uint32_t noKeySym = 0xFFFF;
-
 // The character of a key: the host's own, or the one its code stands for
 // (keypad digits and signs, ASCII digits and letters).
 char32_t character(plugin::EditorKey key) {
@@ -59,7 +57,6 @@ editorkit::Event hostKeyEvent(plugin::EditorKey key, bool down) {
   editorkit::Event e;
   e.Kind = down ? editorkit::EventKeyDown : editorkit::EventKeyUp;
   e.Key = hostKey(key.Code);
-  e.RawKey = noKeySym;
   const int mods = key.Modifiers;
   if ((mods & kShiftKey) != 0) e.Mods |= editorkit::ModShift;
   if ((mods & kAlternateKey) != 0) e.Mods |= editorkit::ModAlt;
@@ -70,8 +67,7 @@ editorkit::Event hostKeyEvent(plugin::EditorKey key, bool down) {
   } else if (c >= 32 && (mods & ~kShiftKey) == 0) {
     e.Rune = c;
   } else if (c != 0 && (mods & kCommandKey) != 0) {
-    const uint32_t l = letter(c);
-    e.RawKey = l != 0 ? l : noKeySym;  // so Command+C reaches the clipboard keys
+    e.Letter = letter(c);  // so Command+C reaches the clipboard keys
   }
   return e;
 }

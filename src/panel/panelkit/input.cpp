@@ -178,14 +178,14 @@ bool space(Panel& p, widget& w) {
 bool key(Panel& p, const Event& e) {
   if (p.held() != nullptr) return false;
   if (p.list) return listKey(p, e);
-  const bool tab = e.Key == editorkit::KeyTab || e.Key == editorkit::KeyBacktab;
+  const bool tab = e.Key == editorkit::KeyTab || e.Key == editorkit::KeyBackTab;
   if (p.entry && !tab) return entryKey(p, e);
   if (held(e, editorkit::ModControl | editorkit::ModAlt | editorkit::ModSuper)) return false;
   if (tab) {
     const uint64_t at = p.attachment();
     applyEntry(p);
     if (p.attachedAs(at)) {
-      nextFocus(p, e.Key == editorkit::KeyBacktab || held(e, editorkit::ModShift));
+      nextFocus(p, e.Key == editorkit::KeyBackTab || held(e, editorkit::ModShift));
     }
     return true;
   }

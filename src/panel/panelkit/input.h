@@ -87,8 +87,7 @@ bool entryKey(Panel& p, const editorkit::Event& e);
 bool keyEquivalent(Panel& p, const editorkit::Event& e);
 // The clipboard's answer: its first line goes into the open entry.
 bool clipboardText(Panel& p, const editorkit::Event& e);
-// 'a' … 'z' for an ASCII letter in either case (a key symbol or a
-// character), else 0.
+// 'a' … 'z' for an ASCII letter in either case, else 0.
 char32_t letterOf(char32_t c);
 
 // A key while a list is open.

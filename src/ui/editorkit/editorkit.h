@@ -21,8 +21,11 @@
 #include "core/error.h"
 #include "core/result.h"
 #include "framework/plugin/editor.h"
-#include "ui/native/event.h"
-#include "ui/native/window.h"
+#include "ui/editorkit/event.h"
+
+namespace pelmor::native {
+class Window;
+}
 
 namespace pelmor::editorkit {
 
@@ -41,27 +44,12 @@ using plugin::EditorKey;
 using plugin::EditorSize;
 using Params = plugin::EditorParams;
 
-// The window and its events, as content sees them (positions of events
-// handed to Content are in logical units).
-using Window = native::Window;
-using Event = native::Event;
-using native::Button;
-using native::ButtonMask;
-using native::EventKind;
-using native::InputMask;
-using native::Key;
-using native::Modifiers;
-using enum native::EventKind;
-using enum native::Button;
-using enum native::Key;
-using native::InputFocus;
-using native::InputKeyboard;
-using native::InputPointer;
-using native::ModAlt;
-using native::ModCapsLock;
-using native::ModControl;
-using native::ModShift;
-using native::ModSuper;
+// What a view asks of its window. Zero: pointer buttons only; any other
+// value: keyboard, pointer, crossing and focus input.
+using InputMask = uint8_t;
+inline constexpr InputMask InputPointer = 1;
+inline constexpr InputMask InputKeyboard = 2;
+inline constexpr InputMask InputFocus = 4;
 
 // An RGBA image: bytes R, G, B, A per pixel (straight alpha), rows of
 // 4 × Width bytes, origin top left.
@@ -202,7 +190,7 @@ class Popup {
   // nothing once the pop-up is closed.
   void Present(const std::function<void(editorkit::Frame&)>& paint);
   void Close();
-  bool Closed() const { return window_ == nullptr || window_->Closed(); }
+  bool Closed() const;
 
  private:
   std::shared_ptr<native::Window> window_;
@@ -226,8 +214,9 @@ class Kit {
   // Ends `drag`'s open gesture on focus loss and on removal; once per drag.
   // The drag must outlive the view or its content.
   void Track(ParamDrag* drag);
-  // The native window; empty while detached.
-  std::shared_ptr<editorkit::Window> Window() const;
+  // The platform's window, for its host-side identity; empty while
+  // detached. Content uses the services below instead.
+  std::shared_ptr<native::Window> Window() const;
   // The window is up and not closed.
   bool Open() const;
   // Asks for keyboard focus; nothing when detached or closed.

@@ -11,7 +11,7 @@ void Kit::Invalidate() { view_->invalidate(); }
 bool Kit::Capture() { return view_->capture(); }
 void Kit::ReleaseCapture() { view_->releaseCapture(); }
 void Kit::Track(ParamDrag* drag) { view_->track(drag); }
-std::shared_ptr<Window> Kit::Window() const { return view_->window(); }
+std::shared_ptr<native::Window> Kit::Window() const { return view_->window(); }
 bool Kit::Open() const { return view_->open(); }
 void Kit::Focus() { view_->focus(); }
 core::Error Kit::SetClipboardText(std::string_view text) { return view_->setClipboardText(text); }

@@ -16,8 +16,8 @@ core::Result<std::unique_ptr<Popup>> view::openPopup(PopupOptions options) {
   o.Width = int32_t(std::ceil(options.Width * s));
   o.Height = int32_t(std::ceil(options.Height * s));
   o.Title = std::move(options.Title);
-  o.Handler = [s, handler = std::move(options.Handler)](native::Window&, const Event& event) {
-    Event e = event;
+  o.Handler = [s, handler = std::move(options.Handler)](native::Window&, const native::Event& event) {
+    Event e = kitEvent(event);
     e.X /= s;
     e.Y /= s;
     return handler != nullptr && handler(e);
@@ -35,6 +35,8 @@ void Popup::Present(const std::function<void(Frame&)>& paint) {
   paint(frame_);
   if (!Closed()) presentFrame(*window_, frame_);
 }
+
+bool Popup::Closed() const { return window_ == nullptr || window_->Closed(); }
 
 void Popup::Close() {
   if (window_ == nullptr) return;

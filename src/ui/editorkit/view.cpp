@@ -61,7 +61,7 @@ core::Error view::Attach(plugin::EditorPlatform platform, uintptr_t parent) {
   o.Height = size_.Height;
   o.Title = opts_.Title;
   o.Input = opts_.Input;
-  o.Handler = [this](native::Window& w, const Event& e) { return handle(w, e); };
+  o.Handler = [this](native::Window& w, const native::Event& e) { return handle(w, e); };
   core::Result<std::shared_ptr<native::Window>> opened = native::Window::Open(platform, parent, o);
   if (!opened) return opened.Err();
   win_ = std::move(*opened);
@@ -161,15 +161,15 @@ core::Error view::SetScaleFactor(float f) {
 
 void view::OnFocus(bool focused) {
   if (!win_) return;
-  Event e;
-  e.Kind = focused ? EventFocusIn : EventFocusOut;
+  native::Event e;
+  e.Kind = focused ? native::EventFocusIn : native::EventFocusOut;
   handle(*win_, e);
 }
 
 bool view::OnWheel(float distance) {
   if (!win_) return false;
-  Event e;
-  e.Kind = EventWheel;
+  native::Event e;
+  e.Kind = native::EventWheel;
   e.WheelY = distance;
   e.X = pointerX_;
   e.Y = pointerY_;
@@ -184,9 +184,9 @@ bool view::OnKey(EditorKey key, bool down) {
   return used;
 }
 
-bool view::handle(native::Window& window, const Event& event) {
+bool view::handle(native::Window& window, const native::Event& event) {
   if (!win_ || &window != win_.get()) return false;
-  Event e = event;
+  Event e = kitEvent(event);
   if (isPointer(e.Kind)) {
     pointerX_ = truncated(e.X);
     pointerY_ = truncated(e.Y);

@@ -11,6 +11,8 @@
 
 #include "framework/plugin/editor.h"
 #include "ui/editorkit/editorkit.h"
+#include "ui/native/event.h"
+#include "ui/native/window.h"
 
 namespace pelmor::editorkit {
 
@@ -52,7 +54,7 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
  private:
   core::Error startTimer(uint64_t gen);
   // The native window's event handler.
-  bool handle(native::Window& window, const Event& event);
+  bool handle(native::Window& window, const native::Event& event);
   // The timer callback: pump, tick the content, flush.
   void tick();
   // Paints a dirty content into the frame buffer and presents it.
@@ -78,6 +80,9 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   int32_t pointerX_ = 0;  // window pixels
   int32_t pointerY_ = 0;
 };
+
+// A window's event as the kit's own, its position still in window pixels.
+Event kitEvent(const native::Event& event);
 
 // Sizes frame.RGBA to `pixels`, keeping the buffer while the size stays the
 // same (a new one starts transparent black); false for an empty size.

@@ -1,5 +1,7 @@
 // The one event record a native window hands to its handler: pointer, wheel,
-// keyboard, focus, lifecycle and clipboard events in window pixels.
+// keyboard, focus, lifecycle and clipboard events in window pixels, already
+// translated from the platform's codes (no key symbols, key codes or state
+// masks leave this module).
 #pragma once
 
 #include <cstdint>
@@ -89,16 +91,11 @@ struct Event {
   double WheelY = 0;
   bool Precise = false;  // always false on X11
   native::Key Key = KeyNone;
-  char32_t Rune = 0;     // the character typed, 0 if none
+  char32_t Rune = 0;     // the character typed, 0 if none (always 0 while Control is held)
+  char32_t Letter = 0;   // the key's letter lowered to 'a' … 'z', 0 for any other key
   bool Repeat = false;   // always false on X11
-  uint32_t RawButton = 0;  // X button number
-  uint32_t RawKey = 0;     // keysym
-  uint32_t RawState = 0;   // X modifier and button state mask
-  std::string Text;        // clipboard text
-  bool Ok = false;         // Text is valid
-  uint32_t x11Keycode = 0; // X key code of key events
-
-  uint32_t X11Keycode() const { return x11Keycode; }
+  std::string Text;      // clipboard text
+  bool Ok = false;       // Text is valid
 };
 
 }  // namespace pelmor::native

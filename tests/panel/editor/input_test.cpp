@@ -165,6 +165,53 @@ TEST_F(PanelInput, AKnobFollowsTheMouseFinerWithShiftAndTheWheelTurnsIt) {
   EXPECT_EQ(params->take(), (Log{"begin 1", core::Format("perform 1 %v", 91.0 / 150), "end 1"}));
 }
 
+TEST_F(PanelInput, AClickOrWheelNotchRightAfterADragCountsWhereItLands) {
+  open();
+  // A drag on Width whose release comes before the tick that ends the
+  // editor's grab of the pointer; `then` happens within that tick too.
+  auto dragThen = [&](const std::function<void()>& then) {
+    moveTo(160, 90);
+    button(1, true);
+    tick();  // the press holds the dial and grabs the pointer
+    moveTo(160, 70);
+    button(1, false);
+    then();
+  };
+  auto ends = [&](const std::string& end, size_t count) {
+    return until([&] { return size_t(std::count(params->log.begin(), params->log.end(), end)) >= count; });
+  };
+
+  dragThen([&] { clickAt(330, 68); });  // Bypass, on
+  ASSERT_TRUE(ends("end 5", 1));
+  Log log = params->take();
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[0], "begin 2");
+  EXPECT_EQ(log[1].rfind("perform 2 ", 0), 0u) << log[1];
+  EXPECT_EQ(log[2], "end 2");
+  EXPECT_EQ(Log(log.begin() + 3, log.end()), (Log{"begin 5", "perform 5 0", "end 5"})) << "the click counts";
+  EXPECT_NEAR(params->values[2], 0.45, 1e-12);
+
+  dragThen([&] {
+    moveTo(60, 90);  // Gain: 150 steps at 0.6
+    for (int i = 0; i < 10; ++i) {
+      button(4, true);
+      button(4, false);
+    }
+  });
+  ASSERT_TRUE(ends("end 1", 10));
+  EXPECT_NEAR(params->values[1], 100.0 / 150, 1e-12) << "every notch is a step";
+  params->take();
+
+  // Outside the editor the click was meant for the host: nothing of it
+  // reaches the panel, so the dragged dial keeps the focus.
+  dragThen([&] { clickAt(600, 100); });
+  ASSERT_TRUE(ends("end 2", 1));
+  for (int i = 0; i < 3; ++i) tick();
+  EXPECT_EQ(params->take().size(), 3u) << "the drag's gesture only";
+  EXPECT_NEAR(params->values[2], 0.65, 1e-12);
+  EXPECT_EQ(panel->focus, panel->widgets()[1].get());
+}
+
 TEST_F(PanelInput, ADoubleClickResetsAKnobAndAClickFlipsASwitch) {
   open();
   clickAt(160, 90);

@@ -33,14 +33,15 @@ inline Event Wheel(double x, double y, double dy, double dx = 0, Modifiers mods 
   e.WheelX = dx;
   return e;
 }
-// A key as the native window reports it: with Control held there is no
-// rune, and the key symbol of a letter is the letter.
+// A key as the window reports it: with Control held there is no rune, and
+// the key of an ASCII letter has that letter, lowered.
 inline Event Stroke(editorkit::Key key, char32_t rune = 0, Modifiers mods = 0) {
   Event e;
   e.Kind = editorkit::EventKeyDown;
   e.Key = key;
   e.Mods = mods;
-  e.RawKey = rune;
+  if (rune >= U'a' && rune <= U'z') e.Letter = rune;
+  if (rune >= U'A' && rune <= U'Z') e.Letter = rune - U'A' + U'a';
   e.Rune = (mods & editorkit::ModControl) != 0 ? 0 : rune;
   return e;
 }

@@ -145,7 +145,7 @@ TEST(Focus, TabVisitsEveryEnabledWidgetInOrderAndSkipsDisabledOnes) {
   EXPECT_EQ(forwards, (std::vector<const widget*>{&f.w(0), &f.w(1), &f.w(3), &f.w(5), &f.w(6), &f.w(7), &f.w(8),
                                                    &f.w(0)}));
   f.panel->focus = nullptr;
-  EXPECT_TRUE(f.key(KeyBacktab));
+  EXPECT_TRUE(f.key(KeyBackTab));
   backwards.push_back(f.panel->focus);
   EXPECT_TRUE(f.key(KeyTab, shift));
   backwards.push_back(f.panel->focus);
@@ -202,29 +202,29 @@ TEST(HostKeys, BecomeTheKeyEventsTheWindowWouldSend) {
     editorkit::Key key;
     char32_t rune;
     editorkit::Modifiers wantMods;
-    uint32_t raw;
+    char32_t letter;  // 0: none
   };
   const Case cases[] = {
-      {"a plain letter", 'x', 0, 0, KeyNone, U'x', 0, 0xFFFF},
-      {"Shift+letter", 'X', 0, 1, KeyNone, U'X', shift, 0xFFFF},
-      {"a non-Latin character", 0x00E9, 0, 0, KeyNone, U'\u00e9', 0, 0xFFFF},
-      {"Return", 0, 4, 0, KeyEnter, 0, 0, 0xFFFF},
-      {"keypad Enter", 0, 19, 0, KeyEnter, 0, 0, 0xFFFF},
-      {"space", 0, 7, 0, KeySpace, U' ', 0, 0xFFFF},
-      {"Shift+Tab", 0, 2, 1, KeyTab, 0, shift, 0xFFFF},
-      {"Delete", 0, 22, 0, KeyDelete, 0, 0, 0xFFFF},
-      {"keypad 7 without a character", 0, 31, 0, KeyNone, U'7', 0, 0xFFFF},
-      {"keypad minus", 0, 37, 0, KeyNone, U'-', 0, 0xFFFF},
-      {"keypad point", 0, 38, 0, KeyNone, U'.', 0, 0xFFFF},
-      {"digit key 5", 0, 133, 0, KeyNone, U'5', 0, 0xFFFF},
+      {"a plain letter", 'x', 0, 0, KeyNone, U'x', 0, 0},
+      {"Shift+letter", 'X', 0, 1, KeyNone, U'X', shift, 0},
+      {"a non-Latin character", 0x00E9, 0, 0, KeyNone, U'\u00e9', 0, 0},
+      {"Return", 0, 4, 0, KeyEnter, 0, 0, 0},
+      {"keypad Enter", 0, 19, 0, KeyEnter, 0, 0, 0},
+      {"space", 0, 7, 0, KeySpace, U' ', 0, 0},
+      {"Shift+Tab", 0, 2, 1, KeyTab, 0, shift, 0},
+      {"Delete", 0, 22, 0, KeyDelete, 0, 0, 0},
+      {"keypad 7 without a character", 0, 31, 0, KeyNone, U'7', 0, 0},
+      {"keypad minus", 0, 37, 0, KeyNone, U'-', 0, 0},
+      {"keypad point", 0, 38, 0, KeyNone, U'.', 0, 0},
+      {"digit key 5", 0, 133, 0, KeyNone, U'5', 0, 0},
       {"Ctrl+C as a code", 0, 147, 4, KeyNone, 0, ctrl, 'c'},
       {"Ctrl+C as a control character", 3, 0, 4, KeyNone, 0, ctrl, 'c'},
       {"Ctrl+V as a letter", 'V', 0, 4, KeyNone, 0, ctrl, 'v'},
-      {"Ctrl+1: no letter", '1', 0, 4, KeyNone, 0, ctrl, 0xFFFF},
-      {"Alt+letter: no rune", 'a', 0, 2, KeyNone, 0, editorkit::ModAlt, 0xFFFF},
-      {"Mac Control+letter: no rune, no letter", 'a', 0, 8, KeyNone, 0, ctrl, 0xFFFF},
-      {"F5", 0, 44, 0, KeyNone, 0, 0, 0xFFFF},
-      {"an unknown code", 'q', 58, 0, KeyNone, 0, 0, 0xFFFF},
+      {"Ctrl+1: no letter", '1', 0, 4, KeyNone, 0, ctrl, 0},
+      {"Alt+letter: no rune", 'a', 0, 2, KeyNone, 0, editorkit::ModAlt, 0},
+      {"Mac Control+letter: no rune, no letter", 'a', 0, 8, KeyNone, 0, ctrl, 0},
+      {"F5", 0, 44, 0, KeyNone, 0, 0, 0},
+      {"an unknown code", 'q', 58, 0, KeyNone, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const editorkit::Event e = hostKeyEvent(editorkit::EditorKey{c.character, c.code, c.mods}, true);
@@ -232,7 +232,7 @@ TEST(HostKeys, BecomeTheKeyEventsTheWindowWouldSend) {
     EXPECT_EQ(e.Key, c.key) << c.name;
     EXPECT_EQ(e.Rune, c.rune) << c.name;
     EXPECT_EQ(e.Mods, c.wantMods) << c.name;
-    EXPECT_EQ(e.RawKey, c.raw) << c.name;
+    EXPECT_EQ(e.Letter, c.letter) << c.name;
   }
   EXPECT_EQ(hostKeyEvent(editorkit::EditorKey{0, 4, 0}, false).Kind, editorkit::EventKeyUp);
 }

@@ -1,6 +1,9 @@
 // What the host and the X server may do to an attached view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "ui/editorkit/kit_fixture.h"
 #include "ui/native/window.h"
 #include "vst3/error_codes.h"
@@ -26,6 +29,53 @@ TEST_F(EditorKitFaults, TheHostDestroyingTheParentDetachesTheView) {
   EXPECT_FALSE(v->Resize({200, 100}));
   ASSERT_FALSE(attach()) << "a new parent";
   EXPECT_EQ(children().size(), 1u);
+}
+
+TEST_F(EditorKitFaults, EventsAnotherClientForgesLeaveTheEditorAttached) {
+  make({200, 100});
+  ASSERT_FALSE(attach());
+  ASSERT_TRUE(runtime.Tick());
+  const xcb_window_t child = children()[0];
+  std::unique_ptr<testing::XClient> other = testing::XClient::Connect(server->Display());
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    const char* name;
+    uint8_t type;
+    size_t windowAt;  // byte offset of the window the event is about; 0: none
+    bool structure;   // counts only when the server generates it
+  };
+  const Case cases[] = {
+      {"DestroyNotify", XCB_DESTROY_NOTIFY, 8, true}, {"UnmapNotify", XCB_UNMAP_NOTIFY, 8, true},
+      {"KeyPress", XCB_KEY_PRESS, 12, false},         {"KeyRelease", XCB_KEY_RELEASE, 12, false},
+      {"ButtonPress", XCB_BUTTON_PRESS, 12, false},   {"ButtonRelease", XCB_BUTTON_RELEASE, 12, false},
+      {"MotionNotify", XCB_MOTION_NOTIFY, 12, false}, {"EnterNotify", XCB_ENTER_NOTIFY, 12, false},
+      {"LeaveNotify", XCB_LEAVE_NOTIFY, 12, false},   {"FocusIn", XCB_FOCUS_IN, 4, false},
+      {"FocusOut", XCB_FOCUS_OUT, 4, false},          {"Expose", XCB_EXPOSE, 4, false},
+      {"ConfigureNotify", XCB_CONFIGURE_NOTIFY, 8, false}, {"MappingNotify", XCB_MAPPING_NOTIFY, 0, false},
+  };
+  for (const Case& c : cases) {
+    struct {
+      uint8_t bytes[32];
+    } forged{};
+    forged.bytes[0] = c.type;
+    if (c.windowAt != 0) {
+      std::memcpy(&forged.bytes[4], &child, 4);  // the event window, where the record has one there
+      std::memcpy(&forged.bytes[c.windowAt], &child, 4);
+    }
+    log.clear();
+    other->SendEvent(child, forged, 0);  // no mask: to the client that made the window
+    other->Sync();
+    ASSERT_TRUE(runtime.Tick()) << c.name;
+    EXPECT_TRUE(runtime.Running()) << c.name;
+    ASSERT_TRUE(full->kit->Window()) << c.name;
+    EXPECT_TRUE(full->kit->Window()->Alive()) << c.name;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Event 13"), 0) << c.name;
+    if (c.structure) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), "Event 11"), 0) << c.name << ": no focus loss";
+    }
+  }
+  EXPECT_EQ(full->detached, 0);
+  EXPECT_EQ(children(), std::vector<xcb_window_t>{child});
 }
 
 TEST_F(EditorKitFaults, TheServerGoingAwayClosesTheEditorAtTheNextTick) {

@@ -141,7 +141,7 @@ void KitTest::make(EditorSize logical, Options options, bool plain) {
 uint32_t KitTest::pixelAt(xcb_window_t window, int x, int y) {
   // A round trip on the view's own connection: the server has drawn what it sent.
   if (full != nullptr && full->kit != nullptr) {
-    if (std::shared_ptr<Window> w = full->kit->Window()) w->Alive();
+    if (std::shared_ptr<native::Window> w = full->kit->Window()) w->Alive();
   }
   host->Sync();
   const std::vector<uint8_t> px = host->GetImage(window, x + 1, y + 1);

@@ -16,6 +16,7 @@
 #include "support/xvfb.h"
 #include "support/xvfb_fixture.h"
 #include "ui/editorkit/editorkit.h"
+#include "ui/native/window.h"  // the view's window, for round trips and its id
 
 namespace pelmor::editorkit {
 

@@ -113,6 +113,11 @@ TEST(Keymap, CaseConversionKeysAndRunes) {
       {0xFFAF, U'/'},     {XK_KP_7, U'7'}, {XK_KP_Home, 0},   {XK_Return, 0},     {0x110FFFF, 0x10FFFF},
   };
   for (const RuneCase& r : runes) EXPECT_EQ(keysymRune(r.sym), r.rune) << std::hex << r.sym;
+
+  const RuneCase letters[] = {
+      {'a', U'a'}, {'Z', U'z'}, {'1', 0}, {XK_adiaeresis, 0}, {0x1000041, 0}, {0x1000061, 0}, {XK_Left, 0},
+  };
+  for (const RuneCase& l : letters) EXPECT_EQ(keysymLetter(l.sym), l.rune) << std::hex << l.sym;
 }
 
 // Keys typed through XTEST into a focused editor window.
@@ -135,11 +140,11 @@ class NativeKeys : public NativeTest {
     ASSERT_NE(code, 0) << "no key for keysym " << std::hex << keysym;
     host->FakeKey(code, press);
   }
-  std::vector<Event> keyEvents() {
+  std::vector<Event> keyEvents(EventKind kind = EventNone) {
     pump(*w);
     std::vector<Event> out;
     for (const Event& e : log.events) {
-      if (e.Kind == EventKeyDown || e.Kind == EventKeyUp) out.push_back(e);
+      if (kind == EventNone ? e.Kind == EventKeyDown || e.Kind == EventKeyUp : e.Kind == kind) out.push_back(e);
     }
     log.events.clear();
     return out;
@@ -154,11 +159,11 @@ TEST_F(NativeKeys, LettersWithCapsLockAndShift) {
   std::vector<Event> ev = keyEvents();
   ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(ev[0].Kind, EventKeyDown);
-  EXPECT_EQ(ev[0].RawKey, uint32_t('a'));
+  EXPECT_EQ(ev[0].Letter, U'a');
   EXPECT_EQ(ev[0].Rune, U'a');
   EXPECT_EQ(ev[0].Key, KeyNone);
-  EXPECT_EQ(ev[0].X11Keycode(), host->Keycode('a'));
   EXPECT_EQ(ev[1].Kind, EventKeyUp);
+  EXPECT_EQ(ev[1].Letter, U'a');
 
   type(XK_Caps_Lock, true);
   type(XK_Caps_Lock, false);
@@ -171,17 +176,14 @@ TEST_F(NativeKeys, LettersWithCapsLockAndShift) {
   type(XK_Shift_L, false);
   type(XK_Caps_Lock, true);  // caps lock off again
   type(XK_Caps_Lock, false);
-  ev = keyEvents();
-  std::vector<Event> a;
-  for (const Event& e : ev) {
-    if (e.Kind == EventKeyDown && e.X11Keycode() == host->Keycode('a')) a.push_back(e);
+  ev = keyEvents(EventKeyDown);  // a, Shift, a, Caps Lock
+  ASSERT_EQ(ev.size(), 4u);
+  for (const Event* a : {&ev[0], &ev[2]}) {
+    EXPECT_EQ(a->Rune, U'A');
+    EXPECT_EQ(a->Letter, U'a');
   }
-  ASSERT_EQ(a.size(), 2u);
-  EXPECT_EQ(a[0].RawKey, uint32_t('A'));
-  EXPECT_EQ(a[0].Rune, U'A');
-  EXPECT_EQ(a[0].Mods, ModCapsLock);
-  EXPECT_EQ(a[1].RawKey, uint32_t('A'));
-  EXPECT_EQ(a[1].Mods, ModCapsLock | ModShift);
+  EXPECT_EQ(ev[0].Mods, ModCapsLock);
+  EXPECT_EQ(ev[2].Mods, ModCapsLock | ModShift);
 }
 
 TEST_F(NativeKeys, KeypadWithNumLockAndShift) {
@@ -197,16 +199,12 @@ TEST_F(NativeKeys, KeypadWithNumLockAndShift) {
   type(XK_Shift_L, false);
   type(XK_Num_Lock, true);
   type(XK_Num_Lock, false);
-  std::vector<Event> presses;
-  for (const Event& e : keyEvents()) {
-    if (e.Kind == EventKeyDown && e.X11Keycode() == kp7) presses.push_back(e);
-  }
-  ASSERT_EQ(presses.size(), 2u);
-  EXPECT_EQ(presses[0].RawKey, uint32_t(XK_KP_7));
-  EXPECT_EQ(presses[0].Rune, U'7');
-  EXPECT_EQ(presses[1].RawKey, uint32_t(XK_KP_Home));
-  EXPECT_EQ(presses[1].Key, KeyHome);
-  EXPECT_EQ(presses[1].Rune, 0u);
+  const std::vector<Event> presses = keyEvents(EventKeyDown);  // Num Lock, 7, Shift, 7, Num Lock
+  ASSERT_EQ(presses.size(), 5u);
+  EXPECT_EQ(presses[1].Key, KeyNone) << "KP_7";
+  EXPECT_EQ(presses[1].Rune, U'7');
+  EXPECT_EQ(presses[3].Key, KeyHome) << "KP_Home";
+  EXPECT_EQ(presses[3].Rune, 0u);
 }
 
 TEST_F(NativeKeys, ControlLettersAndShiftTab) {
@@ -218,22 +216,16 @@ TEST_F(NativeKeys, ControlLettersAndShiftTab) {
   type(XK_Tab, true);
   type(XK_Tab, false);
   type(XK_Shift_L, false);
-  const std::vector<Event> ev = keyEvents();
-  const Event* c = nullptr;
-  const Event* tab = nullptr;
-  for (const Event& e : ev) {
-    if (e.Kind != EventKeyDown) continue;
-    if (e.X11Keycode() == host->Keycode('c')) c = &e;
-    if (e.X11Keycode() == host->Keycode(XK_Tab)) tab = &e;
-  }
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->Key, KeyNone);
-  EXPECT_EQ(c->RawKey, uint32_t('c'));
-  EXPECT_EQ(c->Rune, 0u);
-  EXPECT_EQ(c->Mods, ModControl);
-  ASSERT_NE(tab, nullptr);
-  EXPECT_EQ(tab->Key, KeyBacktab);
-  EXPECT_EQ(tab->Mods, ModShift);
+  const std::vector<Event> ev = keyEvents(EventKeyDown);  // Control, c, Shift, Tab
+  ASSERT_EQ(ev.size(), 4u);
+  const Event& c = ev[1];
+  EXPECT_EQ(c.Key, KeyNone);
+  EXPECT_EQ(c.Letter, U'c');
+  EXPECT_EQ(c.Rune, 0u);
+  EXPECT_EQ(c.Mods, ModControl);
+  const Event& tab = ev[3];
+  EXPECT_EQ(tab.Key, KeyBacktab);
+  EXPECT_EQ(tab.Mods, ModShift);
 }
 
 TEST_F(NativeKeys, AChangedKeyboardMappingIsReadAgain) {
@@ -256,7 +248,7 @@ TEST_F(NativeKeys, AChangedKeyboardMappingIsReadAgain) {
   host->Sync();
   const std::vector<Event> ev = keyEvents();
   ASSERT_FALSE(ev.empty());
-  EXPECT_EQ(ev[0].RawKey, uint32_t('z'));
+  EXPECT_EQ(ev[0].Letter, U'z');
   EXPECT_EQ(ev[0].Rune, U'z');
 }
 

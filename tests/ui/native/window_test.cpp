@@ -300,10 +300,8 @@ TEST_F(NativeWindow, ButtonsAndWheelStepsBecomeTheirEvents) {
     EXPECT_EQ(e.X, 12) << what;
     EXPECT_EQ(e.Y, 34) << what;
     EXPECT_EQ(e.Clicks, 1) << what;
-    EXPECT_EQ(e.RawButton, c.button) << what;
     EXPECT_EQ(e.Buttons, (1 << ButtonLeft) | (1 << ButtonRight)) << what;
     EXPECT_EQ(e.Mods, ModShift) << what;
-    EXPECT_EQ(e.RawState, uint32_t(uint16_t(XCB_MOD_MASK_SHIFT) | uint16_t(XCB_BUTTON_MASK_1) | uint16_t(XCB_BUTTON_MASK_3))) << what;
     EXPECT_FALSE(e.Precise);
   }
 }
@@ -365,7 +363,6 @@ TEST_F(NativeWindow, MotionAndCrossingCarryPositionButtonsAndModifiers) {
     EXPECT_EQ(e.Y, 41);
     EXPECT_EQ(e.Buttons, 1 << ButtonMiddle);
     EXPECT_EQ(e.Mods, ModControl | ModAlt | ModSuper | ModCapsLock);
-    EXPECT_EQ(e.RawState, state);
     EXPECT_EQ(e.Clicks, 0);
   }
 }
@@ -493,6 +490,40 @@ TEST_F(NativeWindow, CaptureGrabsThePointerUntilReleased) {
   EXPECT_FALSE(w->Capture());
   xcb_ungrab_pointer(host->Conn(), XCB_CURRENT_TIME);
   host->Sync();
+}
+
+TEST_F(NativeWindow, PressesTheCaptureCatchesArriveInsideAndAreDroppedOutside) {
+  auto w = open(200, 150);
+  ASSERT_TRUE(w);
+  pump(*w);
+  host->FakeMotion(30, 40);
+  host->FakeButton(1, true);
+  pump(*w);
+  ASSERT_TRUE(w->Capture());  // the press starts a drag
+  log.events.clear();
+  // Everything up to the next pump happens while the grab lasts: the drag
+  // ends, then a click and a wheel notch inside, then both outside.
+  host->FakeMotion(30, 20);
+  host->FakeButton(1, false);
+  host->FakeButton(3, true);
+  host->FakeButton(3, false);
+  host->FakeButton(4, true);
+  host->FakeButton(4, false);
+  host->FakeMotion(500, 400);  // over the host's window
+  host->FakeButton(1, true);
+  host->FakeButton(1, false);
+  host->FakeButton(5, true);
+  host->FakeButton(5, false);
+  pump(*w);
+  w->ReleaseCapture();
+  const std::vector<EventKind> want{EventMotion, EventButtonUp, EventButtonDown, EventButtonUp, EventWheel, EventButtonUp};
+  ASSERT_EQ(log.kinds(), want);
+  const Event& click = log.events[2];
+  EXPECT_EQ(click.Button, ButtonRight);
+  EXPECT_EQ(click.X, 30);
+  EXPECT_EQ(click.Y, 20);
+  EXPECT_EQ(log.events[4].WheelY, 1);
+  EXPECT_EQ(log.events[5].X, 500) << "a release outside still ends what its press began";
 }
 
 TEST_F(NativeWindow, UnmappingTheChildIsAFocusLoss) {

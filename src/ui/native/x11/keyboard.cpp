@@ -148,6 +148,11 @@ char32_t keysymRune(uint32_t s) {
   return 0;
 }
 
+char32_t keysymLetter(uint32_t s) {
+  const uint32_t lower = convertCase(s).lower;
+  return lower >= 'a' && lower <= 'z' ? char32_t(lower) : 0;
+}
+
 void x11Display::keyEvent(x11Window& xw, const xcb_key_press_event_t& k, bool press) {
   const x11KeyID id{press, k.detail, k.time};
   // Copies of forwarded events come back sent by a client; real key events
@@ -164,9 +169,7 @@ void x11Display::keyEvent(x11Window& xw, const xcb_key_press_event_t& k, bool pr
   ev.Kind = press ? EventKeyDown : EventKeyUp;
   ev.Key = keysymKey(sym);
   ev.Mods = stateMods(k.state);
-  ev.RawKey = sym;
-  ev.RawState = k.state;
-  ev.x11Keycode = k.detail;
+  ev.Letter = keysymLetter(sym);
   if ((k.state & XCB_MOD_MASK_CONTROL) == 0) ev.Rune = keysymRune(sym);
 
   // A pop-up's handler may drop the pop-up: read nothing of it afterwards.

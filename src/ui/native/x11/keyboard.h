@@ -42,6 +42,8 @@ struct caseForms {
 caseForms convertCase(uint32_t keysym);
 Key keysymKey(uint32_t keysym);
 char32_t keysymRune(uint32_t keysym);
+// 'a' … 'z' for the keysym of a Latin letter in either case, else 0.
+char32_t keysymLetter(uint32_t keysym);
 
 // Modifiers and held pointer buttons of an X state mask.
 Modifiers stateMods(uint32_t state);

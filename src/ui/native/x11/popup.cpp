@@ -8,7 +8,10 @@
 namespace pelmor::native {
 namespace {
 
-constexpr uint32_t popupEventMask = 0x804F;  // keys, buttons, pointer motion, exposure
+// Keys, buttons, pointer motion and exposure (0x804F).
+constexpr uint32_t popupEventMask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE;
 constexpr uint32_t popupGrabMask =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 

@@ -8,9 +8,19 @@
 namespace pelmor::native {
 namespace {
 
-constexpr uint32_t eventMaskFull = 0x22A07F;     // keys, buttons, crossing, motion, exposure, structure, focus
-constexpr uint32_t eventMaskButtons = 0x22A00C;  // buttons, button motion, exposure, structure, focus
-constexpr uint32_t captureMask = XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
+// Buttons, button motion, exposure, structure and focus (0x22A00C).
+constexpr uint32_t eventMaskButtons = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                      XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_EXPOSURE |
+                                      XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE;
+// Those and keys, crossing and all motion (0x22A07F).
+constexpr uint32_t eventMaskFull = eventMaskButtons | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                   XCB_EVENT_MASK_POINTER_MOTION;
+// The pointer grab of a drag (0x200C). Presses are in it so that a click or
+// wheel notch between the drag's release and the ungrab (the next tick) is
+// not thrown away by the server.
+constexpr uint32_t captureMask =
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
 constexpr uint32_t xembedRequestFocus = 3;
 
 // GetInputFocus and its reply: every request before it has been handled.
