@@ -1,5 +1,5 @@
-// Inside the toolkit: the state the panel keeps for pointer, keyboard and
-// text input, and the input operations the widgets call back into.
+// Inside the toolkit: the clock and the timing of input, the record of the
+// last click, and the input operations the widgets call back into.
 #pragma once
 
 #include <chrono>
