@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "panel/panelkit/listwindow.h"
+#include "panel/panelkit/state.h"
 #include "ui/editorkit/editorkit.h"
 
 namespace pelmor::panelkit {
@@ -26,7 +27,7 @@ class editor final : public editorkit::Content,
   void Attached(editorkit::Kit& kit) override {
     kit_ = &kit;
     nativeKeys_ = false;
-    kit.Track(&panel_->drag());
+    kit.Track(&stateOf(*panel_).drag());
     panel_->Attach(this);
   }
 
@@ -54,6 +55,7 @@ class editor final : public editorkit::Content,
 
   // The panel's window service.
 
+  editorkit::Token Attachment() const override { return kit_ != nullptr ? kit_->Attachment() : editorkit::Token(); }
   void Invalidate() override {
     if (kit_ != nullptr) kit_->Invalidate();
   }
@@ -72,9 +74,9 @@ class editor final : public editorkit::Content,
     if (const core::Error err = kit_->SetClipboardText(text)) core::Logf("panelkit: copy: %v", err);
   }
   bool OpenList(double x, double y, double w, double h) override {
-    return list_.Open(open() ? kit_ : nullptr, *panel_, x, y, w, h);
+    return list_.Open(open() ? kit_ : nullptr, stateOf(*panel_), x, y, w, h);
   }
-  void InvalidateList() override { list_.Invalidate(*panel_); }
+  void InvalidateList() override { list_.Invalidate(stateOf(*panel_)); }
   void CloseList() override { list_.Close(); }
 
  private:

@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "panel/panelkit/canvas.h"
-#include "panel/panelkit/panel.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelkit/theme.h"
 
 namespace pelmor::panelkit {
@@ -47,7 +47,7 @@ void erase(entry& e, int d) {
 }
 
 // Select all, copy, cut and paste; false for any other letter.
-bool clipboardKey(Panel& p, char32_t letter) {
+bool clipboardKey(panelState& p, char32_t letter) {
   entry& e = *p.entry;
   const size_t lo = std::min(e.caret, e.anchor), hi = std::max(e.caret, e.anchor);
   switch (letter) {
@@ -84,25 +84,25 @@ std::vector<double> entryOffsets(const entry& e, rect box) {
   return out;
 }
 
-void openEntry(Panel& p, widget& w) {
+void openEntry(panelState& p, widget& w) {
   if (!w.field().second) return;
   const std::u32string text = codePoints(w.data().editable(p.value(w)));
   p.entry = entry{&w, text, text.size(), 0, text};
   p.invalidate();
 }
 
-void applyEntry(Panel& p) {
+void applyEntry(panelState& p) {
   if (!p.entry) return;
   const entry e = std::move(*p.entry);
   p.entry.reset();
   p.invalidate();
   if (e.text == e.before) return;
-  const uint64_t at = p.attachment();
+  const editorkit::Token at = p.attachment();
   const auto [v, ok] = e.w->data().parse(core::EncodeUTF8(e.text), p.value(*e.w));
-  if (ok && p.attachedAs(at)) p.set(*e.w, v);
+  if (ok && at.Live()) p.set(*e.w, v);
 }
 
-void placeCaret(Panel& p, double x) {
+void placeCaret(panelState& p, double x) {
   entry& e = *p.entry;
   const std::vector<double> at = entryOffsets(e, e.w->field().first);
   size_t best = 0;
@@ -113,13 +113,13 @@ void placeCaret(Panel& p, double x) {
   p.invalidate();
 }
 
-void selectAll(Panel& p) {
+void selectAll(panelState& p) {
   p.entry->anchor = 0;
   p.entry->caret = p.entry->text.size();
   p.invalidate();
 }
 
-bool entryKey(Panel& p, const Event& ev) {
+bool entryKey(panelState& p, const Event& ev) {
   entry& e = *p.entry;
   const bool shift = (ev.Mods & editorkit::ModShift) != 0;
   const bool ctrl = (ev.Mods & editorkit::ModControl) != 0;
@@ -157,7 +157,7 @@ bool entryKey(Panel& p, const Event& ev) {
   return true;
 }
 
-bool keyEquivalent(Panel& p, const Event& ev) {
+bool keyEquivalent(panelState& p, const Event& ev) {
   if (!p.entry || p.held() != nullptr || p.list || (ev.Mods & ~editorkit::ModCapsLock) != editorkit::ModSuper) {
     return false;
   }
@@ -171,7 +171,7 @@ char32_t letterOf(char32_t c) {
   return lower >= U'a' && lower <= U'z' ? lower : 0;
 }
 
-bool clipboardText(Panel& p, const Event& ev) {
+bool clipboardText(panelState& p, const Event& ev) {
   if (!p.entry || !ev.Ok) return false;
   std::string_view line = core::TrimSpace(ev.Text);
   line = core::TrimSpace(line.substr(0, line.find('\n')));

@@ -1,6 +1,6 @@
 // Keys the host forwards through the view (VST3 virtual key codes and
 // modifier bits), turned into the key events the window would have sent.
-#include "panel/panelkit/panel.h"
+#include "panel/panelkit/state.h"
 
 namespace pelmor::panelkit {
 namespace {
@@ -72,7 +72,7 @@ editorkit::Event hostKeyEvent(plugin::EditorKey key, bool down) {
   return e;
 }
 
-bool Panel::HostKey(plugin::EditorKey key, bool down) {
+bool panelState::HostKey(plugin::EditorKey key, bool down) {
   if (!down && !layout_.Input) return false;
   return Event(hostKeyEvent(key, down));
 }

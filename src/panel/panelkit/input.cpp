@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "panel/panelkit/panel.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelkit/widgets.h"
 
 namespace pelmor::panelkit {
@@ -17,7 +17,7 @@ bool held(const Event& e, editorkit::Modifiers m) { return (e.Mods & m) != 0; }
 // Whether this press completes a double click on (w, part); records the
 // click otherwise. A double click is forgotten, so a third click starts
 // afresh.
-bool doubled(Panel& p, widget* w, int part, const Event& e) {
+bool doubled(panelState& p, widget* w, int part, const Event& e) {
   const Clock::time_point now = p.now();
   const bool same = p.click && p.click->w == w && p.click->part == part &&
                     std::fabs(e.X - p.click->x) <= doubleClickSlop && std::fabs(e.Y - p.click->y) <= doubleClickSlop;
@@ -31,14 +31,7 @@ bool doubled(Panel& p, widget* w, int part, const Event& e) {
   return false;
 }
 
-// A double click on (w, part) resets the value: a dial's knob, a number
-// field's text.
-bool resets(const widget* w, int part) {
-  return (dynamic_cast<const dial*>(w) != nullptr && part == partBody) ||
-         (dynamic_cast<const numberField*>(w) != nullptr && part == partField);
-}
-
-bool press(Panel& p, const Event& e) {
+bool press(panelState& p, const Event& e) {
   if (p.held() != nullptr) return true;
   if (p.list) dismissList(p);
   const auto [w, part] = p.at(e.X, e.Y);
@@ -49,25 +42,25 @@ bool press(Panel& p, const Event& e) {
         placeCaret(p, e.X);
         return true;
       }
-      if (!resets(w, part)) {
+      if (!w->resets(part)) {
         selectAll(p);
         return true;
       }
       p.entry.reset();  // the reset below replaces what was typed
     } else {
-      const uint64_t at = p.attachment();
+      const editorkit::Token at = p.attachment();
       applyEntry(p);
-      if (!p.attachedAs(at)) return true;
+      if (!at.Live()) return true;
     }
   }
   p.focus = w;
   p.tabbed = false;
   p.invalidate();
   if (w == nullptr) return p.layout().BackgroundPress ? p.layout().BackgroundPress(e.X, e.Y) : false;
-  const uint64_t at = p.attachment();
+  const editorkit::Token at = p.attachment();
   p.window()->Focus();
-  if (!p.attachedAs(at)) return true;
-  if (isDouble && resets(w, part)) {
+  if (!at.Live()) return true;
+  if (isDouble && w->resets(part)) {
     p.set(*w, w->data().snap(w->data().param->DefaultValue));
     return true;
   }
@@ -75,34 +68,20 @@ bool press(Panel& p, const Event& e) {
   return true;
 }
 
-void move(Panel& p, const Event& e) {
+void move(panelState& p, const Event& e) {
   widget* w = p.held();
   if (w == nullptr || (e.X == p.lastX && e.Y == p.lastY)) return;
   const double fine = held(e, editorkit::ModShift) ? dragFine : 1;
   const double dy = (p.lastY - e.Y) / fine;
   p.lastX = e.X;
   p.lastY = e.Y;
-  if (auto* d = dynamic_cast<dial*>(w)) {
-    if (dy == 0) return;
-    const base& b = d->data();
-    const double old = b.snap(d->at(p.raw));
-    p.raw = std::clamp(p.raw + dy / dragTravel, 0.0, 1.0);
-    p.click.reset();
-    const double now = b.snap(d->at(p.raw));
-    if (now != old) p.change(now);
-  } else if (auto* b = dynamic_cast<button*>(w)) {
-    const bool inside = b->box.inside(e.X, e.Y);
-    if (inside != b->down) {
-      b->down = inside;
-      p.invalidate();
-    }
-  }
+  w->follow(p, e.X, e.Y, dy);
 }
 
 // The steps of paging and wheel stepping.
 int64_t stepsOf(const base& b) { return b.stops > 0 ? b.stops : b.steps; }
 
-bool wheel(Panel& p, const Event& e) {
+bool wheel(panelState& p, const Event& e) {
   widget* w = p.at(e.X, e.Y).first;
   if (w == nullptr) return false;
   double n = e.WheelY;
@@ -120,31 +99,8 @@ bool wheel(Panel& p, const Event& e) {
   return w->turn(p, n);
 }
 
-// The entry k places after the one nearest to v, kept within the entries;
-// -1 when there are none.
-int nextEntry(const choice& c, int k, double v) {
-  const int i = c.nearest(v);
-  if (i < 0) return -1;
-  return std::clamp(i + k, 0, c.count() - 1);
-}
-
-// w's value moved by n steps; nothing when that leaves what it shows.
-std::optional<double> stepped(Panel& p, const widget& w, double n) {
-  const base& b = w.data();
-  const double v = p.value(w);
-  const double to = b.moved(v, n);
-  if (to == b.snap(v)) return std::nullopt;
-  return to;
-}
-
-// The turn of a dial or number field: a one-shot edit of n steps.
-bool turnBy(Panel& p, widget& w, double n) {
-  if (const std::optional<double> to = stepped(p, w, n)) p.set(w, *to);
-  return true;
-}
-
 // Moves the focus to the next enabled widget, or the previous one.
-void nextFocus(Panel& p, bool back) {
+void nextFocus(panelState& p, bool back) {
   const auto& ws = p.widgets();
   const int n = int(ws.size());
   int i = -1;
@@ -163,28 +119,16 @@ void nextFocus(Panel& p, bool back) {
   }
 }
 
-// Space flips a switch or presses a button only after Tab brought the
-// focus there; on a tabbed choice it opens the list.
-bool space(Panel& p, widget& w) {
-  if (auto* c = dynamic_cast<choice*>(&w); c != nullptr && p.tabbed) {
-    openList(p, *c);
-    return true;
-  }
-  if (!p.tabbed || w.field().second) return false;
-  w.enter(p);
-  return true;
-}
-
-bool key(Panel& p, const Event& e) {
+bool key(panelState& p, const Event& e) {
   if (p.held() != nullptr) return false;
   if (p.list) return listKey(p, e);
   const bool tab = e.Key == editorkit::KeyTab || e.Key == editorkit::KeyBackTab;
   if (p.entry && !tab) return entryKey(p, e);
   if (held(e, editorkit::ModControl | editorkit::ModAlt | editorkit::ModSuper)) return false;
   if (tab) {
-    const uint64_t at = p.attachment();
+    const editorkit::Token at = p.attachment();
     applyEntry(p);
-    if (p.attachedAs(at)) {
+    if (at.Live()) {
       nextFocus(p, e.Key == editorkit::KeyBackTab || held(e, editorkit::ModShift));
     }
     return true;
@@ -194,8 +138,7 @@ bool key(Panel& p, const Event& e) {
   const int64_t steps = stepsOf(w->data());
   const double fine = held(e, editorkit::ModShift) && steps == 0 ? 10 : 1;
   const double page = steps <= 0 ? 10 : double(std::max<int64_t>(1, steps / 10));
-  auto* c = dynamic_cast<choice*>(w);
-  const double up = c != nullptr ? -1 : 1;  // a choice counts towards its first entry
+  const double up = w->sense();  // a choice counts towards its first entry
   switch (e.Key) {
     case editorkit::KeyRight:
       return w->turn(p, up / fine);
@@ -211,18 +154,16 @@ bool key(Panel& p, const Event& e) {
       return w->turn(p, -page);
     case editorkit::KeyHome:
     case editorkit::KeyEnd: {
-      if (dynamic_cast<toggle*>(w) != nullptr || dynamic_cast<button*>(w) != nullptr) return false;
-      const bool end = e.Key == editorkit::KeyEnd;
-      double v = end ? 1 : 0;
-      if (c != nullptr && !c->values.empty()) v = end ? c->values.back() : c->values.front();
-      p.set(*w, v);
+      const std::optional<double> v = w->extreme(e.Key == editorkit::KeyEnd);
+      if (!v) return false;
+      p.set(*w, *v);
       return true;
     }
     case editorkit::KeyEnter:
       w->enter(p);
       return true;
     case editorkit::KeySpace:
-      return space(p, *w);
+      return w->space(p);
     default:
       return e.Rune == U' ' && p.tabbed && !w->field().second;
   }
@@ -230,29 +171,42 @@ bool key(Panel& p, const Event& e) {
 
 }  // namespace
 
-bool Panel::Event(const editorkit::Event& e) {
+std::optional<double> stepped(panelState& p, const widget& w, double n) {
+  const base& b = w.data();
+  const double v = p.value(w);
+  const double to = b.moved(v, n);
+  if (to == b.snap(v)) return std::nullopt;
+  return to;
+}
+
+bool turnBy(panelState& p, widget& w, double n) {
+  if (const std::optional<double> to = stepped(p, w, n)) p.set(w, *to);
+  return true;
+}
+
+bool panelState::Event(const editorkit::Event& e) {
   if (!Attached()) return false;
   if (layout_.Input &&
       (held_ == nullptr || e.Kind == editorkit::EventKeyUp || e.Kind == editorkit::EventFocusOut)) {
-    const uint64_t at = attachment_;
+    const editorkit::Token at = attachment_;
     if (layout_.Input->Event(*window_, e)) {
-      if (e.Kind == editorkit::EventButtonDown && attachedAs(at)) {
+      if (e.Kind == editorkit::EventButtonDown && at.Live()) {
         focus = nullptr;
         tabbed = false;
         invalidate();
       }
       return true;
     }
-    if (!attachedAs(at)) return false;
+    if (!at.Live()) return false;
   }
   switch (e.Kind) {
     case editorkit::EventButtonDown:
       return e.Button == editorkit::ButtonLeft && press(*this, e);
     case editorkit::EventButtonUp: {
       if (e.Button != editorkit::ButtonLeft || held_ == nullptr) return false;
-      auto* b = dynamic_cast<button*>(held_);
+      widget* w = held_;
       release();
-      if (b != nullptr && b->box.inside(e.X, e.Y) && b->pushed && b->data().enabled()) b->pushed();
+      w->released(e.X, e.Y);
       return true;
     }
     case editorkit::EventMotion: {
@@ -284,11 +238,27 @@ bool Panel::Event(const editorkit::Event& e) {
   }
 }
 
-// The widgets' presses, turns and Enter actions.
+// The widgets' presses, turns and Enter actions, and what the kinds share.
 
-void dial::enter(Panel& p) { openEntry(p, *this); }
+bool widget::resets(int) const { return false; }
 
-void dial::press(Panel& p, int part, double px, double py) {
+void widget::follow(panelState&, double, double, double) {}
+
+void widget::released(double, double) {}
+
+void widget::heldTick(panelState&) {}
+
+// Space flips a switch or presses a button only after Tab brought the
+// focus there.
+bool widget::space(panelState& p) {
+  if (!p.tabbed || field().second) return false;
+  enter(p);
+  return true;
+}
+
+void dial::enter(panelState& p) { openEntry(p, *this); }
+
+void dial::press(panelState& p, int part, double px, double py) {
   if (part == partField) {
     openEntry(p, *this);
     return;
@@ -299,114 +269,29 @@ void dial::press(Panel& p, int part, double px, double py) {
   p.lastY = py;
 }
 
-bool dial::turn(Panel& p, double n) { return turnBy(p, *this, n); }
+bool dial::turn(panelState& p, double n) { return turnBy(p, *this, n); }
 
-void toggle::enter(Panel& p) { p.set(*this, 1 - b_.snap(p.value(*this))); }
-
-void toggle::press(Panel& p, int, double, double) { enter(p); }
-
-bool toggle::turn(Panel&, double) { return false; }
-
-void choice::enter(Panel& p) {
-  if (values.empty()) {
-    openList(p, *this);
-  } else {
-    openEntry(p, *this);
-  }
+void dial::follow(panelState& p, double, double, double dy) {
+  if (dy == 0) return;
+  const double old = b_.snap(at(p.raw));
+  p.raw = std::clamp(p.raw + dy / dragTravel, 0.0, 1.0);
+  p.click.reset();
+  const double now = b_.snap(at(p.raw));
+  if (now != old) p.change(now);
 }
 
-void choice::press(Panel& p, int part, double, double) {
-  if (part == partField) {
-    openEntry(p, *this);
-  } else {
-    openList(p, *this);
-  }
-}
+void toggle::enter(panelState& p) { p.set(*this, 1 - b_.snap(p.value(*this))); }
 
-bool choice::turn(Panel& p, double n) {
-  const double v = p.value(*this);
-  if (values.empty()) {
-    p.set(*this, b_.moved(v, -n));
-    return true;
-  }
-  const int i = nextEntry(*this, -int(std::trunc(n)), v);
-  if (i >= 0) p.set(*this, values[size_t(i)]);
+void toggle::press(panelState& p, int, double, double) { enter(p); }
+
+bool toggle::turn(panelState&, double) { return false; }
+
+// The input half of the tick.
+
+bool tickInput(panelState& p) {
+  if (!pollChooser(p)) return false;
+  if (widget* w = p.held()) w->heldTick(p);
   return true;
-}
-
-void numberField::enter(Panel& p) { openEntry(p, *this); }
-
-void numberField::press(Panel& p, int part, double, double) {
-  if (part == partField) {
-    openEntry(p, *this);
-    return;
-  }
-  p.step = part == partMinus ? -1 : 1;
-  if (!p.hold(*this)) return;
-  p.repeat = p.now() + repeatDelay;
-  nudgeHeld(p);
-}
-
-bool numberField::turn(Panel& p, double n) { return turnBy(p, *this, n); }
-
-void button::enter(Panel&) {
-  if (pushed && b_.enabled()) pushed();
-}
-
-void button::press(Panel& p, int, double px, double py) {
-  if (!p.hold(*this)) return;
-  down = true;
-  p.lastX = px;
-  p.lastY = py;
-}
-
-bool button::turn(Panel&, double) { return false; }
-
-void nudgeHeld(Panel& p) {
-  widget* w = p.held();
-  if (w == nullptr) return;
-  if (const std::optional<double> to = stepped(p, *w, p.step)) p.change(*to);
-}
-
-// The tick's file chooser and auto-repeat.
-
-void chosenPath::Put(std::string path) {
-  std::lock_guard lock(mu_);
-  path_ = std::move(path);
-}
-
-std::optional<std::string> chosenPath::Take() {
-  std::lock_guard lock(mu_);
-  std::optional<std::string> out = std::move(path_);
-  path_.reset();
-  return out;
-}
-
-bool tickInput(Panel& p) {
-  if (p.files) {
-    if (std::optional<std::string> path = p.files->result->Take()) {
-      const fileChooser done = std::move(*p.files);
-      p.files.reset();
-      if (!path->empty() && done.done && p.attachedAs(done.attachment)) {
-        const uint64_t at = p.attachment();
-        done.done(*path);
-        if (!p.attachedAs(at)) return false;
-      }
-      p.invalidate();
-    }
-  }
-  if (dynamic_cast<numberField*>(p.held()) != nullptr && p.now() >= p.repeat) {
-    p.repeat = p.now() + repeatInterval;
-    nudgeHeld(p);
-  }
-  return true;
-}
-
-void killChooser(Panel& p) {
-  if (!p.files) return;
-  const fileChooser gone = std::move(*p.files);
-  p.files.reset();
-  if (gone.kill) gone.kill();
 }
 
 }  // namespace pelmor::panelkit

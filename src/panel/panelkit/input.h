@@ -1,23 +1,17 @@
-// Inside the toolkit: the state the panel keeps for pointer, keyboard and
-// text input, and the input operations the widgets call back into.
+// Inside the toolkit: the clock and the timing of input, the record of the
+// last click, and the input operations the widgets call back into.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "ui/editorkit/editorkit.h"
 
 namespace pelmor::panelkit {
 
-class Panel;
+class panelState;
 class widget;
-class choice;
 
 // The panel's clock: double clicks, list dismissal and auto-repeat.
 using Clock = std::chrono::steady_clock;
@@ -38,68 +32,35 @@ struct recordedClick {
   Clock::time_point time;
 };
 
-// The choice whose list a click elsewhere dismissed, and when.
-struct dismissedList {
-  choice* of = nullptr;
-  Clock::time_point time;
-};
-
-// The result of an external file chooser: written once from the chooser's
-// side, taken without waiting on the editor thread.
-class chosenPath {
- public:
-  void Put(std::string path);
-  std::optional<std::string> Take();
-
- private:
-  std::mutex mu_;
-  std::optional<std::string> path_;
-};
-
-// A file chooser started on behalf of a control.
-struct fileChooser {
-  std::function<void()> kill;  // ends the chooser's process
-  std::shared_ptr<chosenPath> result = std::make_shared<chosenPath>();
-  std::function<void(const std::string&)> done;  // called with a chosen, non-empty path
-  uint64_t attachment = 0;                        // the panel's attachment when it started
-};
-
 // Input operations the widgets use.
 
 // Opens a text entry on w's value field (nothing when it has no editable one).
-void openEntry(Panel& p, widget& w);
+void openEntry(panelState& p, widget& w);
 // Commits the open entry: the typed value is set unless it is unchanged or
 // unreadable.
-void applyEntry(Panel& p);
-// Opens c's pop-up list below its box.
-void openList(Panel& p, choice& c);
-// One auto-repeat step of the held number field.
-void nudgeHeld(Panel& p);
+void applyEntry(panelState& p);
+// w's value moved by n steps; nothing when that leaves what it shows.
+std::optional<double> stepped(panelState& p, const widget& w, double n);
+// The turn of a dial or number field: a one-shot edit of n steps.
+bool turnBy(panelState& p, widget& w, double n);
 
 // A left press inside the open entry's field: the caret goes to the
 // character boundary nearest to x.
-void placeCaret(Panel& p, double x);
+void placeCaret(panelState& p, double x);
 // Selects the whole text of the open entry.
-void selectAll(Panel& p);
+void selectAll(panelState& p);
 // A key while a text entry is open; every key is used.
-bool entryKey(Panel& p, const editorkit::Event& e);
+bool entryKey(panelState& p, const editorkit::Event& e);
 // A clipboard key letter typed with the platform's command modifier.
-bool keyEquivalent(Panel& p, const editorkit::Event& e);
+bool keyEquivalent(panelState& p, const editorkit::Event& e);
 // The clipboard's answer: its first line goes into the open entry.
-bool clipboardText(Panel& p, const editorkit::Event& e);
+bool clipboardText(panelState& p, const editorkit::Event& e);
 // 'a' … 'z' for an ASCII letter in either case, else 0.
 char32_t letterOf(char32_t c);
 
-// A key while a list is open.
-bool listKey(Panel& p, const editorkit::Event& e);
-// Closes the list after a click elsewhere, remembering which it was.
-void dismissList(Panel& p);
-
-// The file-chooser and auto-repeat part of the tick; false when the panel
+// The file-chooser and held-widget part of the tick; false when the panel
 // was detached or re-attached meanwhile.
-bool tickInput(Panel& p);
-// Ends an outstanding file chooser without calling its completion.
-void killChooser(Panel& p);
+bool tickInput(panelState& p);
 
 // The Key of a VST3 virtual key code (KeyNone for codes without one).
 editorkit::Key hostKey(int16_t code);

@@ -1,18 +1,21 @@
 // A choice's pop-up list: opening below the control, its own window's
-// pointer and key events, choosing an entry and dismissing the list.
+// pointer and key events, choosing an entry, dismissing the list and
+// painting it.
+#include "panel/panelkit/list.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "panel/panelkit/canvas.h"
-#include "panel/panelkit/panel.h"
+#include "panel/panelkit/rows.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelkit/theme.h"
-#include "panel/panelkit/widgets.h"
 
 namespace pelmor::panelkit {
 namespace {
 
 // Closes the list, then sets the choice to entry i when there is one.
-void choose(Panel& p, int i) {
+void choose(panelState& p, int i) {
   choice& c = *p.list->of;
   p.closeList();
   if (i < 0 || i >= c.count()) return;
@@ -21,7 +24,7 @@ void choose(Panel& p, int i) {
 
 }  // namespace
 
-void openList(Panel& p, choice& c) {
+void openList(panelState& p, choice& c) {
   p.closeList();
   if (!p.Attached()) return;
   if (p.closed && p.closed->of == &c && p.now() - p.closed->time < reopenDelay) return;
@@ -29,17 +32,17 @@ void openList(Panel& p, choice& c) {
   for (const std::string& name : c.names) width = std::max(width, textWidth(true, name, sizeText) + 36);
   const double height = list::rowHeight * double(c.names.size()) + 2 * list::pad;
   p.list = list{&c, width, height, c.nearest(p.value(c)), -1};
-  const uint64_t at = p.attachment();
-  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && p.attachedAs(at)) p.list.reset();
+  const editorkit::Token at = p.attachment();
+  if (!p.window()->OpenList(c.box.x, c.box.y + c.box.h + 2, width, height) && at.Live()) p.list.reset();
 }
 
-void dismissList(Panel& p) {
+void dismissList(panelState& p) {
   if (!p.list) return;
   p.closed = dismissedList{p.list->of, p.now()};
   p.closeList();
 }
 
-bool listKey(Panel& p, const editorkit::Event& e) {
+bool listKey(panelState& p, const editorkit::Event& e) {
   list& l = *p.list;
   const int last = int(l.of->names.size()) - 1;
   switch (e.Key) {
@@ -69,7 +72,7 @@ bool listKey(Panel& p, const editorkit::Event& e) {
   return true;
 }
 
-bool Panel::ListEvent(const editorkit::Event& e) {
+bool panelState::ListEvent(const editorkit::Event& e) {
   if (!list || !Attached()) return false;
   const double w = list->width, h = list->height;
   constexpr double pad = panelkit::list::pad, rowHeight = panelkit::list::rowHeight;
@@ -109,6 +112,23 @@ bool Panel::ListEvent(const editorkit::Event& e) {
       return true;
     default:
       return false;
+  }
+}
+
+void panelState::PaintList(const panelskin::Image& image, double scale) {
+  if (!list) return;
+  popup_.target(image, scale);
+  const choice& c = *list->of;
+  popup_.clear(colorBorder);
+  popup_.fill(colorBackground, 1, 1, list->width - 2, list->height - 2);
+  const int chosen = c.chosen(value(c));
+  constexpr double pad = panelkit::list::pad, rowHeight = panelkit::list::rowHeight;
+  for (int i = 0; i < int(c.names.size()); ++i) {
+    const double y = pad + rowHeight * i;
+    if (i == list->hover) popup_.round(colorBody, pad, y, list->width - 2 * pad, rowHeight, 3);
+    if (i == chosen) popup_.disc(colorAccent, 14, y + rowHeight / 2, 2.5);
+    popup_.text(i == chosen, alignLeft, i == chosen ? colorAccent : colorText, c.names[size_t(i)], 24, y + 16.5,
+                sizeText);
   }
 }
 

@@ -10,7 +10,7 @@ panelskin::Image frameImage(editorkit::Frame& frame) {
   return panelskin::Image::Wrap(rgba.Pix.data(), rgba.Stride(), panelskin::Rect{0, 0, rgba.Width, rgba.Height});
 }
 
-bool listWindow::Open(editorkit::Kit* kit, Panel& panel, double x, double y, double w, double h) {
+bool listWindow::Open(editorkit::Kit* kit, panelState& panel, double x, double y, double w, double h) {
   Close();
   if (kit == nullptr) return false;
   editorkit::PopupOptions options;
@@ -30,7 +30,7 @@ bool listWindow::Open(editorkit::Kit* kit, Panel& panel, double x, double y, dou
   return true;
 }
 
-void listWindow::Invalidate(Panel& panel) {
+void listWindow::Invalidate(panelState& panel) {
   if (popup_ == nullptr || !panel.list) return;
   popup_->Present([&panel](editorkit::Frame& frame) {
     const panelskin::Image image = frameImage(frame);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "panel/panelkit/panel.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelskin/image.h"
 #include "ui/editorkit/editorkit.h"
 
@@ -26,9 +26,9 @@ class listWindow {
   // when the editor has no open window) at (x, y) of the panel's layout,
   // w × h logical units, and paints it. A window that cannot be opened is
   // logged; the answer is whether the list is shown.
-  bool Open(editorkit::Kit* kit, Panel& panel, double x, double y, double w, double h);
+  bool Open(editorkit::Kit* kit, panelState& panel, double x, double y, double w, double h);
   // Paints the panel's open list into the window.
-  void Invalidate(Panel& panel);
+  void Invalidate(panelState& panel);
   void Close();
 
  private:

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelkit/theme.h"
-#include "panel/panelkit/widgets.h"
 
 namespace pelmor::panelkit {
 namespace {
@@ -31,7 +31,30 @@ core::Result<base> newBase(const Control& control, const Source& source, const s
 
 core::Result<std::unique_ptr<Panel>> Panel::New(std::shared_ptr<const Params> params, const Source& source,
                                                 const Layout& layout) {
-  std::unique_ptr<Panel> p(new Panel);
+  core::Result<std::unique_ptr<panelState>> state = panelState::New(std::move(params), source, layout);
+  if (!state) return state.Err();
+  return std::unique_ptr<Panel>(new Panel(std::move(state).Value()));
+}
+
+Panel::Panel(std::unique_ptr<panelState> state) : state_(std::move(state)) {}
+Panel::~Panel() = default;
+
+const Layout& Panel::layout() const { return state_->layout(); }
+void Panel::Attach(Window* window) { state_->Attach(window); }
+void Panel::Detach() { state_->Detach(); }
+bool Panel::Attached() const { return state_->Attached(); }
+void Panel::Paint(const panelskin::Image& image, double scale) { state_->Paint(image, scale); }
+void Panel::PaintList(const panelskin::Image& image, double scale) { state_->PaintList(image, scale); }
+void Panel::Tick() { state_->Tick(); }
+bool Panel::Event(const editorkit::Event& event) { return state_->Event(event); }
+bool Panel::ListEvent(const editorkit::Event& event) { return state_->ListEvent(event); }
+bool Panel::HostKey(editorkit::EditorKey key, bool down) { return state_->HostKey(key, down); }
+
+panelState& stateOf(Panel& panel) { return *panel.state_; }
+
+core::Result<std::unique_ptr<panelState>> panelState::New(std::shared_ptr<const Params> params, const Source& source,
+                                                          const Layout& layout) {
+  std::unique_ptr<panelState> p(new panelState);
   p->layout_ = layout;
   p->params_ = std::move(params);
   p->drag_.Params = p->params_;
@@ -45,14 +68,14 @@ core::Result<std::unique_ptr<Panel>> Panel::New(std::shared_ptr<const Params> pa
   return p;
 }
 
-void Panel::Attach(Window* window) {
-  ++attachment_;
+void panelState::Attach(Window* window) {
   window_ = window;
+  attachment_ = window != nullptr ? window->Attachment() : editorkit::Token();
   painted_.clear();
   if (layout_.OnAttach) layout_.OnAttach();
 }
 
-void Panel::Detach() {
+void panelState::Detach() {
   if (layout_.Input) layout_.Input->Cancel();
   killChooser(*this);
   entry.reset();
@@ -61,22 +84,22 @@ void Panel::Detach() {
   focus = nullptr;
   tabbed = false;
   click.reset();
-  ++attachment_;
+  attachment_ = {};
   window_ = nullptr;
 }
 
-void Panel::invalidate() {
+void panelState::invalidate() {
   if (window_ != nullptr) window_->Invalidate();
 }
 
-void Panel::closeList() {
+void panelState::closeList() {
   if (!list) return;
   list.reset();
   if (window_ != nullptr) window_->CloseList();
   invalidate();
 }
 
-double Panel::value(const widget& w) const {
+double panelState::value(const widget& w) const {
   const base& b = w.data();
   double v = 0;
   if (b.Common.Local) {
@@ -87,7 +110,7 @@ double Panel::value(const widget& w) const {
   return b.Common.Value ? b.Common.Value(v) : v;
 }
 
-void Panel::set(widget& w, double v) {
+void panelState::set(widget& w, double v) {
   const base& b = w.data();
   if (b.param == nullptr) return;
   const double snapped = b.snap(v);
@@ -100,34 +123,34 @@ void Panel::set(widget& w, double v) {
   invalidate();
 }
 
-bool Panel::hold(widget& w) {
-  const uint64_t at = attachment_;
+bool panelState::hold(widget& w) {
+  const editorkit::Token at = attachment_;
   const base& b = w.data();
   if (b.param != nullptr && !b.Common.Local && !b.Common.Edit) {
-    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || !attachedAs(at)) return false;
+    if (drag_.Begin(b.Common.ID, 0, 0) || !drag_.Active() || !at.Live()) return false;
   }
-  if (!attachedAs(at)) return false;
+  if (!at.Live()) return false;
   held_ = &w;
   if (!window_->Capture()) {
     release();
     return false;
   }
-  return attachedAs(at) && held_ == &w;
+  return at.Live() && held_ == &w;
 }
 
-void Panel::change(double v) {
+void panelState::change(double v) {
   if (held_ == nullptr || !held_->data().keep(v)) drag_.Set(v);
   invalidate();
 }
 
-void Panel::release() {
+void panelState::release() {
   widget* w = held_;
   held_ = nullptr;
   if (drag_.Active()) drag_.End();
   if (w != nullptr && window_ != nullptr) window_->ReleaseCapture();
 }
 
-std::pair<widget*, int> Panel::at(double x, double y) {
+std::pair<widget*, int> panelState::at(double x, double y) {
   for (const std::unique_ptr<widget>& w : widgets_) {
     const int part = w->hit(x, y);
     if (part != partNone && w->data().enabled()) return {w.get(), part};
@@ -135,17 +158,16 @@ std::pair<widget*, int> Panel::at(double x, double y) {
   return {nullptr, partNone};
 }
 
-void Panel::looks(std::vector<look>& out) const {
+void panelState::looks(std::vector<look>& out) const {
   out.resize(widgets_.size());
   for (size_t i = 0; i < widgets_.size(); ++i) {
     const widget* w = widgets_[i].get();
-    const auto* b = dynamic_cast<const button*>(w);
     out[i] = look{value(*w), focus == w, !w->data().enabled(), entry && entry->w == w ? &*entry : nullptr,
-                  b != nullptr && held_ == w && b->down};
+                  held_ == w && w->pressed()};
   }
 }
 
-const std::vector<State>& Panel::states() {
+const std::vector<State>& panelState::states() {
   states_.resize(painted_.size());
   for (size_t i = 0; i < painted_.size() && i < widgets_.size(); ++i) {
     const look& l = painted_[i];
@@ -161,7 +183,7 @@ const std::vector<State>& Panel::states() {
   return states_;
 }
 
-void Panel::Paint(const panelskin::Image& image, double scale) {
+void panelState::Paint(const panelskin::Image& image, double scale) {
   canvas_.target(image, scale);
   looks(painted_);
   if (layout_.Skin) {
@@ -179,24 +201,7 @@ void Panel::Paint(const panelskin::Image& image, double scale) {
   for (size_t i = 0; i < widgets_.size(); ++i) widgets_[i]->paint(canvas_, painted_[i]);
 }
 
-void Panel::PaintList(const panelskin::Image& image, double scale) {
-  if (!list) return;
-  popup_.target(image, scale);
-  const choice& c = *list->of;
-  popup_.clear(colorBorder);
-  popup_.fill(colorBackground, 1, 1, list->width - 2, list->height - 2);
-  const int chosen = c.chosen(value(c));
-  constexpr double pad = panelkit::list::pad, rowHeight = panelkit::list::rowHeight;
-  for (int i = 0; i < int(c.names.size()); ++i) {
-    const double y = pad + rowHeight * i;
-    if (i == list->hover) popup_.round(colorBody, pad, y, list->width - 2 * pad, rowHeight, 3);
-    if (i == chosen) popup_.disc(colorAccent, 14, y + rowHeight / 2, 2.5);
-    popup_.text(i == chosen, alignLeft, i == chosen ? colorAccent : colorText, c.names[size_t(i)], 24, y + 16.5,
-                sizeText);
-  }
-}
-
-void Panel::Tick() {
+void panelState::Tick() {
   if (window_ == nullptr || !tickInput(*this)) return;
   if (layout_.Skin && layout_.Skin->Tick()) {
     invalidate();

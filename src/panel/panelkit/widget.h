@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,7 +13,7 @@
 
 namespace pelmor::panelkit {
 
-class Panel;
+class panelState;
 class canvas;
 struct entry;
 
@@ -77,19 +78,6 @@ struct entry {
   std::u32string before;  // the text when the entry opened
 };
 
-class choice;
-
-// An open pop-up list of a choice: one row per entry, inside a pad.
-struct list {
-  static constexpr double rowHeight = 24;
-  static constexpr double pad = 4;  // above the first row, below the last and beside each
-
-  choice* of = nullptr;
-  double width = 0, height = 0;
-  int hover = 0;
-  int down = -1;
-};
-
 // Parts of a widget under the pointer.
 enum part { partNone = 0, partBody = 1, partField = 2, partMinus = 3, partPlus = 4 };
 
@@ -106,11 +94,32 @@ class widget {
   // Draws the widget in the default look.
   virtual void paint(canvas& c, const look& l) = 0;
   // The widget's action for the Enter key.
-  virtual void enter(Panel& p) = 0;
+  virtual void enter(panelState& p) = 0;
   // A left-button press on `part` at (x, y).
-  virtual void press(Panel& p, int part, double x, double y) = 0;
+  virtual void press(panelState& p, int part, double x, double y) = 0;
   // Moves the value by n steps (keys, wheel); true when that was used.
-  virtual bool turn(Panel& p, double n) = 0;
+  virtual bool turn(panelState& p, double n) = 0;
+
+  // Behaviour that differs between the kinds, with the common default.
+
+  // Whether a double click on `part` resets the value to its default.
+  virtual bool resets(int part) const;
+  // The held widget follows the pointer to (x, y), dy units upwards (a
+  // tenth of them with Shift).
+  virtual void follow(panelState& p, double x, double y, double dy);
+  // The left button went up at (x, y), after the widget's gesture ended.
+  virtual void released(double x, double y);
+  // One editor tick while the widget is held.
+  virtual void heldTick(panelState& p);
+  // The Space key on the focused widget; true when used.
+  virtual bool space(panelState& p);
+  // The turn of Right (Left turns the other way): +1, or -1 for a kind that
+  // counts towards its first entry.
+  virtual double sense() const { return 1; }
+  // The value Home (false) or End (true) sets; none when those keys do nothing.
+  virtual std::optional<double> extreme(bool end) const { return end ? 1.0 : 0.0; }
+  // Painted pressed: a held push button with the pointer inside.
+  virtual bool pressed() const { return false; }
 
  protected:
   base b_;

@@ -1,8 +1,8 @@
-// The widget kinds: dials and switches, and the row-based choice, number
-// field and push button.
+// The widget kinds of a layout's controls: dials and switches.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +28,11 @@ class dial final : public widget {
   std::pair<rect, bool> field() const override;
   int hit(double x, double y) const override;
   void paint(canvas& c, const look& l) override;
-  void enter(Panel& p) override;
-  void press(Panel& p, int part, double px, double py) override;
-  bool turn(Panel& p, double n) override;
+  void enter(panelState& p) override;
+  void press(panelState& p, int part, double px, double py) override;
+  bool turn(panelState& p, double n) override;
+  bool resets(int part) const override { return part == partBody; }
+  void follow(panelState& p, double px, double py, double dy) override;
 
   double x, y, r;  // centre and radius after defaults
   double valueY;
@@ -51,76 +53,13 @@ class toggle final : public widget {
   std::pair<rect, bool> field() const override { return {rect{}, false}; }
   int hit(double px, double py) const override;
   void paint(canvas& c, const look& l) override;
-  void enter(Panel& p) override;
-  void press(Panel& p, int part, double px, double py) override;
-  bool turn(Panel& p, double n) override;
+  void enter(panelState& p) override;
+  void press(panelState& p, int part, double px, double py) override;
+  bool turn(panelState& p, double n) override;
+  std::optional<double> extreme(bool) const override { return std::nullopt; }
 
   std::function<bool(double, double)> hitTest;
   double x, y;
-};
-
-// The common part of the boxed kinds.
-class row : public widget {
- public:
-  row(base b, const RowControl& d) : widget(std::move(b)), box{d.X, d.Y, d.W, d.H}, labelX(d.LabelX) {}
-
-  rect box;
-  double labelX;
-
- protected:
-  // The label, the focus halo and the bordered box.
-  void paintLabel(canvas& c, const look& l) const;
-};
-
-class choice final : public row {
- public:
-  choice(base b, const Choice& d);
-
-  std::pair<rect, bool> field() const override;
-  int hit(double px, double py) const override;
-  void paint(canvas& c, const look& l) override;
-  void enter(Panel& p) override;
-  void press(Panel& p, int part, double px, double py) override;
-  bool turn(Panel& p, double n) override;
-
-  // The entries that can be chosen: every name, or as many as have values.
-  int count() const;
-  // The entry whose value is nearest to v, -1 when there are none.
-  int nearest(double v) const;
-  // The entry that v is (exactly, after snapping), -1 when none is.
-  int chosen(double v) const;
-  // The value of entry i.
-  double valueOf(int i) const;
-
-  std::vector<std::string> names;
-  std::vector<double> values;
-};
-
-class numberField final : public row {
- public:
-  numberField(base b, const NumberField& d);
-
-  std::pair<rect, bool> field() const override;
-  int hit(double px, double py) const override;
-  void paint(canvas& c, const look& l) override;
-  void enter(Panel& p) override;
-  void press(Panel& p, int part, double px, double py) override;
-  bool turn(Panel& p, double n) override;
-};
-
-class button final : public row {
- public:
-  button(base b, const Button& d);
-
-  std::pair<rect, bool> field() const override { return {rect{}, false}; }
-  int hit(double px, double py) const override;
-  void paint(canvas& c, const look& l) override;
-  void enter(Panel& p) override;
-  void press(Panel& p, int part, double px, double py) override;
-  bool turn(Panel& p, double n) override;
-
-  std::function<void()> pushed;
-  bool down = false;  // the pointer is held on the button and is inside it
 };
 
 }  // namespace pelmor::panelkit

@@ -4,11 +4,17 @@
 
 #include <string_view>
 
+#include "ui/editorkit/editorkit.h"
+
 namespace pelmor::panelkit {
 
 class Window {
  public:
   virtual ~Window() = default;
+  // The token of the editor's attachment, asked when the panel is attached:
+  // it dies when the panel is detached or attached anew (the editor kit's
+  // generation moves on first).
+  virtual editorkit::Token Attachment() const = 0;
   virtual bool Capture() = 0;  // grab the pointer
   virtual void CloseList() = 0;
   virtual void Focus() = 0;       // ask for keyboard focus

@@ -165,6 +165,38 @@ class ParamDrag {
 };
 
 class view;
+class Generation;
+
+// A view's generation as it was when the token was taken. Any call out of
+// the kit or its content (into the host, the content or the window) may
+// remove or re-attach the view underneath it: a step takes a token before
+// such a call and goes on only while the token is live.
+class Token {
+ public:
+  Token() = default;  // never live
+  // Neither removed nor attached anew since the token was taken.
+  bool Live() const;
+
+ private:
+  friend class Generation;
+  Token(const Generation* of, uint64_t at) : of_(of), at_(at) {}
+  const Generation* of_ = nullptr;
+  uint64_t at_ = 0;
+};
+
+// The view's generation: it moves on at every attach and every removal. It
+// outlives the tokens that are checked against it.
+class Generation {
+ public:
+  Token Now() const { return Token(this, count_); }
+  void Advance() { ++count_; }
+
+ private:
+  friend class Token;
+  uint64_t count_ = 0;
+};
+
+inline bool Token::Live() const { return of_ != nullptr && of_->count_ == at_; }
 
 // A pop-up the content opens over the view's window (a list, a menu):
 // placed and sized in the content's logical units.
@@ -219,6 +251,8 @@ class Kit {
   std::shared_ptr<native::Window> Window() const;
   // The window is up and not closed.
   bool Open() const;
+  // The token of the view's current attachment.
+  Token Attachment() const;
   // Asks for keyboard focus; nothing when detached or closed.
   void Focus();
   // The window's clipboard: native::ErrClosed when detached or closed.

@@ -13,6 +13,7 @@ void Kit::ReleaseCapture() { view_->releaseCapture(); }
 void Kit::Track(ParamDrag* drag) { view_->track(drag); }
 std::shared_ptr<native::Window> Kit::Window() const { return view_->window(); }
 bool Kit::Open() const { return view_->open(); }
+Token Kit::Attachment() const { return view_->attachment(); }
 void Kit::Focus() { view_->focus(); }
 core::Error Kit::SetClipboardText(std::string_view text) { return view_->setClipboardText(text); }
 void Kit::RequestClipboardText() { view_->requestClipboardText(); }

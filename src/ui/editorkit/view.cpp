@@ -55,7 +55,8 @@ bool view::SupportsPlatform(plugin::EditorPlatform platform) {
 
 core::Error view::Attach(plugin::EditorPlatform platform, uintptr_t parent) {
   if (!SupportsPlatform(platform) || parent == 0 || win_) return ErrInvalidAttachment;
-  const uint64_t gen = ++gen_;
+  gen_.Advance();
+  const Token gen = gen_.Now();
   native::Options o;
   o.Width = size_.Width;
   o.Height = size_.Height;
@@ -68,25 +69,25 @@ core::Error view::Attach(plugin::EditorPlatform platform, uintptr_t parent) {
   if (core::Error err = startTimer(gen)) return err;
   if (!(target_ == size_)) {
     const EditorSize asked = target_;
-    if (ctx_.RequestResize(asked) && gen_ == gen && target_ == asked) target_ = size_;
+    if (ctx_.RequestResize(asked) && gen.Live() && target_ == asked) target_ = size_;
   }
-  if (gen_ != gen) return ErrRemovedDuringAttachment;
+  if (!gen.Live()) return ErrRemovedDuringAttachment;
   if (!win_ || win_->Closed() || !win_->Alive()) {
     Remove();
     return ErrParentDestroyed;
   }
   if (auto* a = dynamic_cast<Attacher*>(content_.get())) {
     a->Attached(kit_);
-    if (gen_ != gen) return ErrRemovedDuringAttachment;
+    if (!gen.Live()) return ErrRemovedDuringAttachment;
   }
   dirty_ = true;
   flush();
   return {};
 }
 
-core::Error view::startTimer(uint64_t gen) {
+core::Error view::startTimer(Token gen) {
   core::Result<plugin::TimerStop> started = ctx_.StartTimer(opts_.Tick, [this] { tick(); });
-  if (gen_ != gen) {
+  if (!gen.Live()) {
     if (started) (*started)();
     return ErrRemovedDuringTimer;
   }
@@ -101,7 +102,7 @@ core::Error view::startTimer(uint64_t gen) {
 void view::Remove() {
   if (!win_) return;
   plugin::TimerStop stop = std::move(stop_);
-  ++gen_;
+  gen_.Advance();
   std::shared_ptr<native::Window> w = std::move(win_);
   win_.reset();
   stop_ = nullptr;
@@ -140,7 +141,7 @@ core::Error view::SetScaleFactor(float f) {
   const double factor = f;
   if (!opts_.Scalable) return factor == 1 ? core::Error{} : core::Error(ErrScalingNotSupported);
   if (!(factor >= opts_.MinScale && factor <= opts_.MaxScale)) return ErrScaleOutOfRange;
-  const uint64_t gen = gen_;
+  const Token gen = gen_.Now();
   const EditorSize previousTarget = target_;
   const double previousScale = scale_;
   const EditorSize logical = content_->LogicalSize();
@@ -149,7 +150,7 @@ core::Error view::SetScaleFactor(float f) {
   if (win_ && !(target_ == size_)) {
     const EditorSize asked = target_;
     if (core::Error err = ctx_.RequestResize(asked)) {
-      if (gen_ == gen && target_ == asked && scale_ == factor) {
+      if (gen.Live() && target_ == asked && scale_ == factor) {
         target_ = previousTarget;
         scale_ = previousScale;
       }
@@ -196,18 +197,18 @@ bool view::handle(native::Window& window, const native::Event& event) {
     e.X = logical.Width * e.X / size_.Width;
     e.Y = logical.Height * e.Y / size_.Height;
   }
-  const uint64_t gen = gen_;
+  const Token gen = gen_.Now();
   bool used = false;
   switch (e.Kind) {
     case EventFocusOut:
     case EventCaptureLost:
       endTracked();
-      if (gen_ != gen) return false;
+      if (!gen.Live()) return false;
       used = deliver(e);
       break;
     case EventClose:
       deliver(e);
-      if (gen_ == gen) Remove();
+      if (gen.Live()) Remove();
       return true;
     case EventRepaint:
       dirty_ = true;
@@ -217,18 +218,18 @@ bool view::handle(native::Window& window, const native::Event& event) {
       used = deliver(e);
       break;
   }
-  if (gen_ == gen) flush();
+  if (gen.Live()) flush();
   return used;
 }
 
 void view::tick() {
   if (!win_ || win_->Closed()) return;
-  const uint64_t gen = gen_;
+  const Token gen = gen_.Now();
   win_->Pump(kPumpLimit);
-  if (gen_ != gen) return;
+  if (!gen.Live()) return;
   if (auto* t = dynamic_cast<Ticker*>(content_.get())) {
     t->Tick(kit_);
-    if (gen_ != gen) return;
+    if (!gen.Live()) return;
   }
   flush();
 }
@@ -241,7 +242,7 @@ void view::flush() {
   frame_.Logical = content_->LogicalSize();
   frame_.ScaleX = double(s.Width) / double(frame_.Logical.Width);
   frame_.ScaleY = double(s.Height) / double(frame_.Logical.Height);
-  const uint64_t gen = gen_;
+  const Token gen = gen_.Now();
   painting_ = true;
   struct painted {
     view& v;
@@ -257,7 +258,7 @@ void view::flush() {
     painted done{*this};
     content_->Paint(frame_);
   }
-  if (gen_ != gen || !win_ || win_->Closed()) return;
+  if (!gen.Live() || !win_ || win_->Closed()) return;
   presentFrame(*win_, frame_);
 }
 

@@ -1,5 +1,5 @@
 // The editor view of the kit: the window, the timer, the frame buffer and
-// the generation counter that every step checks after calling out (into the
+// the generation whose token every step checks after calling out (into the
 // content, the host or the window), because any such call may remove or
 // re-attach the view underneath it.
 #pragma once
@@ -43,6 +43,7 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   void track(ParamDrag* drag);
   std::shared_ptr<native::Window> window() const { return win_; }
   bool open() const { return win_ && !win_->Closed(); }
+  Token attachment() const { return gen_.Now(); }
   void focus();
   core::Error setClipboardText(std::string_view text);
   void requestClipboardText();
@@ -52,7 +53,7 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   const Options& options() const { return opts_; }
 
  private:
-  core::Error startTimer(uint64_t gen);
+  core::Error startTimer(Token gen);
   // The native window's event handler.
   bool handle(native::Window& window, const native::Event& event);
   // The timer callback: pump, tick the content, flush.
@@ -68,7 +69,7 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   Kit kit_{this};
   std::shared_ptr<native::Window> win_;
   plugin::TimerStop stop_;
-  uint64_t gen_ = 0;
+  Generation gen_;
   bool dirty_ = false;
   double scale_ = 1;
   EditorSize size_;

@@ -26,7 +26,8 @@ class CrosstalkPanelInput : public ::testing::Test {
   void SetUp() override {
     auto built = newPanel(host, host->controls);
     ASSERT_TRUE(built.Ok()) << built.Err().String();
-    panel = std::move(built).Value();
+    owner = std::move(built).Value();
+    panel = &panelkit::stateOf(*owner);
     panel->now = [this] { return clock; };
     panel->Attach(&window);
   }
@@ -53,7 +54,8 @@ class CrosstalkPanelInput : public ::testing::Test {
   uint32_t focused() const { return panel->focus ? panel->focus->data().Common.ID : 99; }
 
   std::shared_ptr<fakeHost> host = std::make_shared<fakeHost>();
-  std::unique_ptr<panelkit::Panel> panel;
+  std::unique_ptr<panelkit::Panel> owner;
+  panelkit::panelState* panel = nullptr;  // the owner's
   panelkit::testing::FakeWindow window;
   panelkit::Clock::time_point clock{};
 };

@@ -9,6 +9,7 @@
 
 #include "auralind/editor/fake_host.h"
 #include "auralind/editor/graphite.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelkit/widgets.h"
 
 namespace auralind {
@@ -20,12 +21,14 @@ using testing::fakeHost;
 
 struct CrosstalkPanel : ::testing::Test {
   std::shared_ptr<fakeHost> host = std::make_shared<fakeHost>();
-  std::unique_ptr<panelkit::Panel> panel;
+  std::unique_ptr<panelkit::Panel> owner;
+  panelkit::panelState* panel = nullptr;  // the owner's
 
   void SetUp() override {
     auto built = newPanel(host, host->controls);
     ASSERT_TRUE(built.Ok()) << built.Err().String();
-    panel = std::move(built).Value();
+    owner = std::move(built).Value();
+    panel = &panelkit::stateOf(*owner);
   }
 
   panelkit::widget& widget(uint32_t id) {

@@ -41,7 +41,7 @@ class PanelInput : public editorkit::KitTest {
   void open(float scale = 1) {
     core::Result<std::unique_ptr<Panel>> p = Panel::New(params, source, testing::TestLayout());
     ASSERT_TRUE(p.Ok()) << p.Err().Text();
-    panel = p.Value().get();
+    panel = &stateOf(*p.Value());
     v = NewView(runtime.Context(), std::move(p).Value());
     ASSERT_NE(v, nullptr);
     runtime.view = v.get();
@@ -131,7 +131,7 @@ class PanelInput : public editorkit::KitTest {
     testing::AddTestParameters(source, *p);
     return p;
   }();
-  Panel* panel = nullptr;
+  panelState* panel = nullptr;
   xcb_window_t child = 0;
   int rootX = 0, rootY = 0;
 };
@@ -241,6 +241,41 @@ TEST_F(PanelInput, AValueIsTypedIntoTheReadOut) {
   ASSERT_TRUE(until([&] { return !panel->entry; }));
   EXPECT_EQ(params->take(), Log{}) << "Escape keeps the old value";
   EXPECT_TRUE(forwardedPresses().empty()) << "the entry's keys stay in the editor";
+}
+
+// A host that closes the editor, or closes and opens it again, inside the
+// BeginEdit of an entry that a click elsewhere applies: the click does
+// nothing more, in neither attachment.
+TEST_F(PanelInput, AHostThatRemovesTheEditorInsideAnEditEndsTheClickThatMadeIt) {
+  for (bool reopen : {false, true}) {
+    open();
+    clickAt(160, 128);  // Width's read-out
+    ASSERT_TRUE(until([&] { return panel->entry.has_value(); })) << reopen;
+    type("80");
+    ASSERT_TRUE(until([&] { return entryText() == "80"; })) << reopen;
+    params->take();
+    bool removed = false;
+    params->onBegin = [&] {
+      if (removed) return;
+      removed = true;
+      v->Remove();
+      if (reopen) {
+        EXPECT_FALSE(attach());
+      }
+    };
+    clickAt(60, 90);  // Gain's knob
+    for (int i = 0; i < 2500 && !removed; ++i) {
+      runtime.Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(removed) << reopen;
+    params->onBegin = nullptr;
+    if (reopen) tick();
+    EXPECT_EQ(params->take(), (Log{"begin 2", "end 2"})) << reopen << ": no gesture on Gain";
+    EXPECT_EQ(panel->focus, nullptr) << reopen;
+    EXPECT_EQ(panel->held(), nullptr) << reopen;
+    EXPECT_EQ(panel->Attached(), reopen);
+  }
 }
 
 TEST_F(PanelInput, TypedTextThatIsNoValueChangesNothing) {

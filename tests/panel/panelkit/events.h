@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "panel/panelkit/panel.h"
+#include "panel/panelkit/state.h"
 
 namespace pelmor::panelkit::testing {
 
@@ -63,7 +63,7 @@ inline Event Pasted(std::string text, bool ok = true) {
 // The panel's clock, moved by the test.
 struct ManualClock {
   Clock::time_point t = Clock::time_point() + std::chrono::hours(1);
-  void Use(Panel& p) {
+  void Use(panelState& p) {
     p.now = [this] { return t; };
   }
   void Advance(std::chrono::milliseconds d) { t += d; }

@@ -1,6 +1,7 @@
 // Test doubles for panels: parameter edits recorded as text, a parameter
-// source, a window that counts what it is asked, a test layout with every
-// widget kind, and fixtures with a panel over them.
+// source, a window that counts what it is asked and plays the editor kit's
+// generation, a test layout with every widget kind, and fixtures with a
+// panel over them.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "panel/panelkit/layout.h"
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/params.h"
+#include "panel/panelkit/state.h"
 #include "panel/panelkit/widget.h"
 #include "panel/panelkit/window.h"
 
@@ -80,7 +82,9 @@ class FakeWindow final : public Window {
   bool refuseCapture = false;
   bool refuseList = false;
   std::vector<std::string> log;
+  editorkit::Generation generation;  // moved on by the fixtures as the kit would
 
+  editorkit::Token Attachment() const override { return generation.Now(); }
   bool Capture() override {
     log.push_back("capture");
     return !refuseCapture;
@@ -171,20 +175,32 @@ inline Layout TestLayout() {
 }
 
 // A panel over fake parameters (the test parameters and `more`), attached
-// to a fake window.
+// to a fake window. The tests drive the panel's state.
 struct PanelFixture {
   FakeSource source;
   std::shared_ptr<FakeParams> params = std::make_shared<FakeParams>();
   FakeWindow window;
-  std::unique_ptr<Panel> panel;
+  std::unique_ptr<Panel> owner;
+  panelState* panel = nullptr;  // the owner's
 
   explicit PanelFixture(const Layout& l = TestLayout(), std::vector<param::Builder> more = {}) {
     AddTestParameters(source, *params);
     for (param::Builder& b : more) source.Add(std::move(b));
     core::Result<std::unique_ptr<Panel>> p = Panel::New(params, source, l);
     if (!p) core::Fatal("test layout: " + p.Err().String());
-    panel = std::move(p).Value();
+    owner = std::move(p).Value();
+    panel = &stateOf(*owner);
     panel->Attach(&window);
+  }
+  // Detaches the panel as the editor kit does: the attachment ends first.
+  void detach() {
+    window.generation.Advance();
+    panel->Detach();
+  }
+  // Attaches the panel to `to` as the kit does, in a new attachment.
+  void attach(FakeWindow& to) {
+    to.generation.Advance();
+    panel->Attach(&to);
   }
   widget& w(size_t i) { return *panel->widgets()[i]; }
   // The values sent to parameter `id`, from the edits since the last take().

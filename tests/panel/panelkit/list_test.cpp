@@ -6,6 +6,7 @@
 #include "panel/panelkit/events.h"
 #include "panel/panelkit/fakes.h"
 #include "panel/panelkit/panel.h"
+#include "panel/panelkit/rows.h"
 #include "panel/panelkit/widgets.h"
 
 namespace pelmor::panelkit {

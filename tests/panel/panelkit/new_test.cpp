@@ -115,7 +115,7 @@ TEST(New, BuildsOneWidgetPerControlWithItsStepping) {
   l.Add(b);
   core::Result<std::unique_ptr<Panel>> got = f.build(l);
   ASSERT_TRUE(got.Ok()) << got.Err().Text();
-  Panel& p = **got;
+  panelState& p = stateOf(**got);
   ASSERT_EQ(p.widgets().size(), 7u);
   const int64_t want[] = {150, 15, 150, 0, 1, 4, 0};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(p.widgets()[i]->data().steps, want[i]) << i;
@@ -136,11 +136,11 @@ TEST(New, DialDefaultsRadiusAndReadOutLine) {
   l.Add(big);
   core::Result<std::unique_ptr<Panel>> got = f.build(l);
   ASSERT_TRUE(got.Ok());
-  const auto& d0 = dynamic_cast<const dial&>(*(*got)->widgets()[0]);
+  const auto& d0 = dynamic_cast<const dial&>(*stateOf(**got).widgets()[0]);
   EXPECT_EQ(d0.r, 24);
   EXPECT_EQ(d0.valueY, 50 + 24 + 14);
   EXPECT_EQ(d0.place(0.3), 0.3);  // identity
-  const auto& d1 = dynamic_cast<const dial&>(*(*got)->widgets()[1]);
+  const auto& d1 = dynamic_cast<const dial&>(*stateOf(**got).widgets()[1]);
   EXPECT_EQ(d1.r, 62);
   EXPECT_EQ(d1.valueY, 245);
   EXPECT_EQ(d1.fieldWidth(), 140);  // 16 + 2r beats 56

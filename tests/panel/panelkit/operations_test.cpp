@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/panelkit/panel.h"
+#include "panel/panelkit/rows.h"
 #include "panel/panelkit/widgets.h"
 #include "panel/panelkit/fakes.h"
 
@@ -122,7 +123,7 @@ TEST(Hold, FailsWhenTheHostTheWindowOrTheAttachmentSaysNo) {
   }
   {
     Fixture f;
-    f.params->onBegin = [&] { f.panel->Detach(); };  // detached underneath
+    f.params->onBegin = [&] { f.detach(); };  // detached underneath
     EXPECT_FALSE(f.panel->hold(f.w(0)));
     EXPECT_EQ(f.window.log, Log{});
   }
@@ -130,8 +131,8 @@ TEST(Hold, FailsWhenTheHostTheWindowOrTheAttachmentSaysNo) {
     Fixture f;
     FakeWindow other;
     f.params->onBegin = [&] {
-      f.panel->Detach();
-      f.panel->Attach(&other);
+      f.detach();
+      f.attach(other);
     };
     EXPECT_FALSE(f.panel->hold(f.w(0)));  // re-attached underneath
     EXPECT_EQ(other.log, Log{});
@@ -170,7 +171,6 @@ TEST(Detach, DropsTheEntryEndsTheGestureAndForgetsFocus) {
   f.panel->tabbed = true;
   f.panel->entry = entry{&f.w(1), U"12", 2, 0, U"12"};
   f.panel->list = list{dynamic_cast<choice*>(&f.w(5)), 110, 80, 0, -1};
-  const uint64_t before = f.panel->attachment();
   f.params->take();
   f.window.log.clear();
   f.panel->Detach();
@@ -181,7 +181,7 @@ TEST(Detach, DropsTheEntryEndsTheGestureAndForgetsFocus) {
   EXPECT_EQ(f.panel->focus, nullptr);
   EXPECT_FALSE(f.panel->tabbed);
   EXPECT_FALSE(f.panel->Attached());
-  EXPECT_EQ(f.panel->attachment(), before + 1);
+  EXPECT_FALSE(f.panel->attachment().Live()) << "no token while detached";
   // Detached: edits still reach the host, nothing is invalidated.
   const int invalidates = f.window.invalidates;
   f.panel->set(f.w(0), 0.1);
@@ -189,17 +189,19 @@ TEST(Detach, DropsTheEntryEndsTheGestureAndForgetsFocus) {
   EXPECT_FALSE(f.panel->hold(f.w(0)));
 }
 
-TEST(Attach, CountsAttachmentsAndCallsOnAttach) {
+TEST(Attach, TakesTheWindowsAttachmentTokenAndCallsOnAttach) {
   Layout l;
   int attached = 0;
   l.OnAttach = [&] { ++attached; };
   Fixture f(l);
   EXPECT_EQ(attached, 1);
-  EXPECT_EQ(f.panel->attachment(), 1u);
-  f.panel->Detach();
-  f.panel->Attach(&f.window);
+  const editorkit::Token first = f.panel->attachment();
+  EXPECT_TRUE(first.Live());
+  f.detach();
+  f.attach(f.window);
   EXPECT_EQ(attached, 2);
-  EXPECT_EQ(f.panel->attachment(), 3u);
+  EXPECT_FALSE(first.Live());
+  EXPECT_TRUE(f.panel->attachment().Live()) << "the new attachment's";
 }
 
 }  // namespace

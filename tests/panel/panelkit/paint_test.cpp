@@ -7,6 +7,7 @@
 #include "panel/panelkit/fakes.h"
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/theme.h"
+#include "panel/panelkit/rows.h"
 #include "panel/panelkit/widgets.h"
 #include "support/golden.h"
 

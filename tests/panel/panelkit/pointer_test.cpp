@@ -6,6 +6,7 @@
 #include "panel/panelkit/events.h"
 #include "panel/panelkit/fakes.h"
 #include "panel/panelkit/panel.h"
+#include "panel/panelkit/rows.h"
 #include "panel/panelkit/widgets.h"
 
 namespace pelmor::panelkit {
@@ -89,7 +90,7 @@ TEST(Drag, ARefusedGestureOrCaptureHoldsNothing) {
   }
   {
     Fixture f;  // the host closes the editor from inside BeginEdit
-    f.params->onBegin = [&] { f.panel->Detach(); };
+    f.params->onBegin = [&] { f.detach(); };
     EXPECT_TRUE(f.send(Press(160, 90)));
     EXPECT_EQ(f.panel->held(), nullptr);
     EXPECT_EQ(f.window.log, Log{"focus"});

@@ -85,8 +85,8 @@ TEST(FileChooser, TheTickDeliversAChosenPathToTheAttachmentThatStartedIt) {
     if (c.reattach) {
       f.panel->files->kill = nullptr;  // the slot survives the test's own re-attachment
       std::optional<fileChooser> keep = std::move(f.panel->files);
-      f.panel->Detach();
-      f.panel->Attach(&f.window);
+      f.detach();
+      f.attach(f.window);
       f.panel->files = std::move(keep);
     }
     std::thread([result, path = c.path] { result->Put(path); }).join();

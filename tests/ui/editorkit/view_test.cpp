@@ -330,6 +330,27 @@ TEST_F(EditorKit, AReattachedViewHasANewWindowTimerAndFrame) {
   EXPECT_EQ(pixelAt(children()[0], 5, 5), 0xF0A0E0u);
 }
 
+TEST_F(EditorKit, AnAttachmentTokenLivesUntilTheViewIsRemovedOrAttachedAgain) {
+  EXPECT_FALSE(Token().Live()) << "a token of no view";
+  make({120, 90});
+  Token inAttached;
+  full->onAttached = [&](Kit& k) { inAttached = k.Attachment(); };
+  ASSERT_FALSE(attach());
+  const Token first = full->kit->Attachment();
+  EXPECT_TRUE(first.Live());
+  EXPECT_TRUE(inAttached.Live()) << "Attached sees the new attachment";
+  ASSERT_TRUE(runtime.Tick());
+  EXPECT_TRUE(first.Live()) << "ticks and events keep it";
+  v->Remove();
+  EXPECT_FALSE(first.Live());
+  const Token detached = full->kit->Attachment();
+  EXPECT_TRUE(detached.Live()) << "the detached view's own";
+  ASSERT_FALSE(attach());
+  EXPECT_FALSE(first.Live()) << "a new attachment does not revive it";
+  EXPECT_FALSE(detached.Live());
+  EXPECT_TRUE(full->kit->Attachment().Live());
+}
+
 TEST_F(EditorKit, PaintsOnlyWhenDirtyAndReusesTheFrameBuffer) {
   make({160, 120});
   ASSERT_FALSE(attach());
