@@ -15,7 +15,7 @@
 #include "framework/param/parameter.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/editor.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 #include "framework/state/stream.h"
 #include "programbank/bank.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "framework/plugin/plugin_info.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 
 namespace auralind {
 

@@ -1,4 +1,4 @@
-// The optional interfaces of one processor (framework/plugin/processor.h),
+// The optional interfaces of one processor (framework/plugin/contract.h),
 // probed once when its component is built: the dynamic type of a processor
 // never changes, so no later call tests it again. Every optional interface
 // the runtime uses has its field here; a null field means the processor does
@@ -7,7 +7,7 @@
 #pragma once
 
 #include "framework/plugin/editor.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 
 namespace pelmor::runtime {
 

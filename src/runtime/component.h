@@ -12,7 +12,7 @@
 #include "core/error.h"
 #include "core/result.h"
 #include "framework/bus/configuration.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "runtime/capabilities.h"

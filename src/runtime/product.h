@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 #include "vst3/types.h"
 
 namespace pelmor::runtime {

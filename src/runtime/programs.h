@@ -16,7 +16,7 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 
 namespace pelmor::param {
 class Parameter;

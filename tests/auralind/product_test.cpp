@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "auralind/processor.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 #include "runtime/class_id.h"
 
 namespace auralind {

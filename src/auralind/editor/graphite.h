@@ -14,7 +14,7 @@
 
 #include <span>
 
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 #include "panel/panelskin/brush.h"
 #include "panel/panelskin/image.h"
 

@@ -8,7 +8,7 @@
 #include "auralind/editor/mapping.h"
 #include "core/result.h"
 #include "framework/plugin/editor.h"
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 #include "panel/panelkit/panel.h"
 
 namespace auralind {

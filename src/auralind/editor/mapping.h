@@ -16,7 +16,7 @@
 #include "core/error.h"
 #include "framework/param/parameter.h"
 #include "framework/plugin/editor.h"
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 #include "panel/panelkit/params.h"
 
 namespace auralind {

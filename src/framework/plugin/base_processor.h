@@ -7,7 +7,7 @@
 
 #include "framework/bus/configuration.h"
 #include "framework/param/registry.h"
-#include "framework/plugin/processor.h"
+#include "framework/plugin/contract.h"
 
 namespace pelmor::plugin {
 

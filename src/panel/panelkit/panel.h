@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/result.h"
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 #include "panel/panelkit/params.h"
 #include "panel/panelskin/image.h"
 #include "ui/editorkit/editorkit.h"

@@ -13,7 +13,7 @@
 #include "panel/panelkit/canvas.h"
 #include "panel/panelkit/chooser.h"
 #include "panel/panelkit/input.h"
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 #include "panel/panelkit/list.h"
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/params.h"

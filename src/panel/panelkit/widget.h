@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 
 namespace pelmor::panelkit {
 

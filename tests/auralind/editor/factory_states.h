@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "auralind/controls/controls.h"
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 
 namespace auralind::testing {
 

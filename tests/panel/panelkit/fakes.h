@@ -15,7 +15,7 @@
 #include "core/format.h"
 #include "framework/param/builder.h"
 #include "panel/panelkit/events.h"
-#include "panel/panelkit/layout.h"
+#include "panel/panelkit/description.h"
 #include "panel/panelkit/panel.h"
 #include "panel/panelkit/params.h"
 #include "panel/panelkit/state.h"
