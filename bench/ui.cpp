@@ -71,8 +71,8 @@ void BM_Present(benchmark::State& state) {
   const int h = int(state.range(2));
   auto win = openOn(state, depth, w, h);
   if (!win) return;
-  const std::vector<uint8_t> px = frame(w, h);
-  const native::Image img = native::pixfmt::PackedImage(px, w, h);
+  std::vector<uint8_t> px = frame(w, h);
+  const core::ImageView img = core::ImageView::Packed(px, w, h);
   for (auto _ : state) {
     if (win->Present(img)) state.SkipWithError("present failed");
     win->Pump(0);
@@ -115,10 +115,10 @@ void BM_Convert(benchmark::State& state) {
   const bool fast = state.range(0) != 0;
   const native::pixfmt::Visual v = fast ? native::pixfmt::Visual{24, 32, 32, false, 0xFF0000, 0xFF00, 0xFF}
                                         : native::pixfmt::Visual{16, 16, 32, false, 0xF800, 0x07E0, 0x001F};
-  const std::vector<uint8_t> px = frame(720, 300);
+  std::vector<uint8_t> px = frame(720, 300);
   std::vector<uint8_t> dst(size_t(v.Stride(720)) * 300);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(v.Convert(native::pixfmt::PackedImage(px, 720, 300), 720, dst, 300, 0, 300));
+    benchmark::DoNotOptimize(v.Convert(core::ImageView::Packed(px, 720, 300), 720, dst, 300, 0, 300));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * int64_t(px.size()));
@@ -134,7 +134,7 @@ void BM_RowKernel(benchmark::State& state) {
     return;
   }
   state.SetLabel(std::string(k.Name));
-  const std::vector<uint8_t> px = frame(720, 300);
+  std::vector<uint8_t> px = frame(720, 300);
   std::vector<uint8_t> dst(px.size());
   for (auto _ : state) {
     k.Run(px.data(), dst.data(), 720 * 300, 0);

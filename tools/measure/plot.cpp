@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/format.h"
+#include "core/image.h"
 #include "panel/fontstore/fonts.h"
 #include "panel/panelskin/font.h"
 #include "panel/panelskin/image.h"
@@ -144,7 +145,7 @@ class Painter {
  public:
   explicit Painter(std::vector<uint8_t>& pixels)
       : img_(raster::NewImage(pixels, kPlotWidth, kPlotHeight, kPlotWidth * 4)), ctx_(img_),
-        text_(panelskin::Image::Wrap(pixels.data(), kPlotWidth * 4, {0, 0, kPlotWidth, kPlotHeight})) {}
+        text_(panelskin::Image::Wrap(core::ImageView::Packed(pixels, kPlotWidth, kPlotHeight))) {}
 
   raster::Context& Ctx() { return ctx_; }
 

@@ -21,7 +21,7 @@ namespace auralind {
 using pelmor::panelkit::State;
 using pelmor::panelskin::Brush;
 using pelmor::panelskin::Image;
-using pelmor::panelskin::Rect;
+using pelmor::core::Rect;
 using pelmor::panelskin::RoundedBox;
 using pelmor::raster::Color;
 

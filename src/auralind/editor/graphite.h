@@ -14,6 +14,7 @@
 
 #include <span>
 
+#include "core/rect.h"
 #include "panel/panelkit/description.h"
 #include "panel/panelskin/brush.h"
 #include "panel/panelskin/image.h"
@@ -33,7 +34,7 @@ class graphite : public pelmor::panelkit::Skin {
   const pelmor::panelskin::Image& Plate() const { return plate_; }
 
  private:
-  void prepare(const pelmor::panelskin::Rect& bounds, double scale);
+  void prepare(const pelmor::core::Rect& bounds, double scale);
 
   pelmor::panelskin::Brush brush_;
   pelmor::panelskin::Image plate_;

@@ -39,10 +39,7 @@ void canvas::target(const panelskin::Image& image, double scale) {
                     image.Stride() == img_.Stride();
   img_ = image;
   if (same) return;
-  const size_t bytes = image.Empty() ? 0 : size_t(image.Stride()) * size_t(image.Height());
-  const raster::Image ri = raster::NewImage(std::span<uint8_t>(image.Pixels(), bytes), image.Width(), image.Height(),
-                                            image.Stride());
-  ctx_ = raster::NewContextForImage(&ri);
+  ctx_ = raster::NewContextForImage(&image.View());
 }
 
 void canvas::clear(raster::Color c) { ctx_->Clear(opaque(c)); }

@@ -5,9 +5,8 @@
 namespace pelmor::panelkit {
 
 panelskin::Image frameImage(editorkit::Frame& frame) {
-  editorkit::Image& rgba = frame.RGBA;
-  if (rgba.Width <= 0 || rgba.Height <= 0 || rgba.Pix.size() < size_t(rgba.Stride()) * size_t(rgba.Height)) return {};
-  return panelskin::Image::Wrap(rgba.Pix.data(), rgba.Stride(), panelskin::Rect{0, 0, rgba.Width, rgba.Height});
+  if (!frame.RGBA.Valid()) return {};
+  return panelskin::Image::Wrap(frame.RGBA);
 }
 
 bool listWindow::Open(editorkit::Kit* kit, panelState& panel, double x, double y, double w, double h) {

@@ -43,12 +43,12 @@ void Brush::Reset(double scale, Font font) {
   parts_.clear();
 }
 
-Rect Brush::Device(double x, double y, double w, double h) const {
+core::Rect Brush::Device(double x, double y, double w, double h) const {
   int x0 = toInt(std::floor(x * Scale)), y0 = toInt(std::floor(y * Scale));
   int x1 = toInt(std::ceil((x + w) * Scale)), y1 = toInt(std::ceil((y + h) * Scale));
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  return Rect{x0, y0, x1, y1};
+  return core::Rect{x0, y0, x1, y1};
 }
 
 const Image& Brush::Resized(const Image& picture, int width, int height) {
@@ -64,8 +64,8 @@ void Brush::Sprite(const Image& image, const Image& picture, double x, double y,
   const int dh = std::max(1, toInt(std::round(h * Scale)));
   const Image& src = Resized(picture, dw, dh);
   const int left = toInt(std::round(x * Scale)), top = toInt(std::round(y * Scale));
-  const Rect at{left, top, left + src.Width(), top + src.Height()};
-  const Rect r = at.Intersect(image.Bounds());
+  const core::Rect at{left, top, left + src.Width(), top + src.Height()};
+  const core::Rect r = at.Intersect(image.Bounds());
   for (int j = r.Y0; j < r.Y1; ++j) {
     uint8_t* d = image.At(r.X0, j);
     const uint8_t* s = src.At(src.Bounds().X0 + r.X0 - left, src.Bounds().Y0 + j - top);
@@ -88,7 +88,7 @@ void Brush::Text(const Image& image, raster::Color colour, std::string_view text
 Brush::CachedPart& Brush::partFor(const Image& plate, uint32_t id, double x, double y, double w, double h) {
   auto it = parts_.find(id);
   if (it == parts_.end()) {
-    const Rect r = Device(x, y, w, h).Intersect(plate.Bounds());
+    const core::Rect r = Device(x, y, w, h).Intersect(plate.Bounds());
     it = parts_.emplace(id, CachedPart{Key(), Image(r)}).first;
   }
   return it->second;

@@ -48,7 +48,7 @@ class Brush {
   template <class Strength>
   void Shade(const Image& image, raster::Color colour, Strength&& strength, double x, double y, double w,
              double h) const {
-    const Rect r = Device(x, y, w, h).Intersect(image.Bounds());
+    const core::Rect r = Device(x, y, w, h).Intersect(image.Bounds());
     for (int j = r.Y0; j < r.Y1; ++j) {
       const double py = (j + 0.5) / Scale;
       uint8_t* p = image.At(r.X0, j);
@@ -93,7 +93,7 @@ class Brush {
   }
 
   // The device rectangle of a logical one: corners floored and ceiled.
-  Rect Device(double x, double y, double w, double h) const;
+  core::Rect Device(double x, double y, double w, double h) const;
 
  private:
   // Texts of any kind are stored and compared as std::string.

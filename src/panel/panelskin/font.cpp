@@ -212,7 +212,7 @@ int64_t Face::Measure(std::string_view text) {
 
 void Face::Draw(const Image& dst, raster::Color colour, int64_t x64, int baseline, std::string_view text) {
   if (dst.Empty() || colour.A == 0) return;
-  const Rect& b = dst.Bounds();
+  const core::Rect& b = dst.Bounds();
   int64_t pen = x64;
   FT_UInt prev = 0;
   for (size_t pos = 0; pos < text.size();) {
@@ -222,8 +222,9 @@ void Face::Draw(const Image& dst, raster::Color colour, int64_t x64, int baselin
     const int64_t whole = pen >> 6;  // floor
     if (whole > INT32_MIN / 2 && whole < INT32_MAX / 2) {
       const mask& m = impl_->maskFor(g, int(pen & 63));
-      const Rect at{int(whole) + m.left, baseline - m.top, int(whole) + m.left + m.width, baseline - m.top + m.height};
-      const Rect r = at.Intersect(b);
+      const core::Rect at{int(whole) + m.left, baseline - m.top, int(whole) + m.left + m.width,
+                          baseline - m.top + m.height};
+      const core::Rect r = at.Intersect(b);
       for (int y = r.Y0; y < r.Y1; ++y) {
         const uint8_t* cover = &m.coverage[size_t(y - at.Y0) * size_t(m.width) + size_t(r.X0 - at.X0)];
         uint8_t* p = dst.At(r.X0, y);

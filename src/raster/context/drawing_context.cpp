@@ -16,7 +16,7 @@ bool finite(double a, T... rest) {
 }  // namespace
 
 Context::Context(const Image& image) : image_(image), width_(image.Width), height_(image.Height) {
-  engine_.Attach(image.Data, image.Width, image.Height, image.Buffer.Stride());
+  engine_.Attach(image.Pix, image.Width, image.Height, image.Stride);
   engine_.FillColor(kOpaqueBlack);
   engine_.LineColor(kOpaqueBlack);
   engine_.LineWidth(1.0);

@@ -11,7 +11,7 @@ namespace pelmor::raster {
 Engine2D::Engine2D() { updateRasterizerGamma(); }
 
 void Engine2D::Attach(std::span<uint8_t> bytes, int width, int height, int stride) {
-  rbuf_.Attach(bytes, width, height, stride);
+  rbuf_ = RenderingBuffer{bytes, width, height, stride};
   transform_ = TransAffine{};
   LineWidth(1.0);
   convStroke_.Stroker().SetWidthEpsilon(1.0 / 2048.0);
@@ -30,12 +30,12 @@ void Engine2D::Attach(std::span<uint8_t> bytes, int width, int height, int strid
 void Engine2D::initializeRendering() {
   renderer_.reset();
   pixfmt_.reset();
-  if (rbuf_.Width() <= 0 || rbuf_.Height() <= 0) return;
+  if (rbuf_.Width <= 0 || rbuf_.Height <= 0) return;
   pixfmt_.emplace(rbuf_);
   renderer_.emplace(*pixfmt_);
   ClipBox(clipBox_[0], clipBox_[1], clipBox_[2], clipBox_[3]);
   rasterizer_.Reset();
-  rasterizer_.ClipBox(0, 0, rbuf_.Width(), rbuf_.Height());
+  rasterizer_.ClipBox(0, 0, rbuf_.Width, rbuf_.Height);
 }
 
 void Engine2D::ClipBox(double x1, double y1, double x2, double y2) {

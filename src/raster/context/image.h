@@ -4,19 +4,16 @@
 #include <cstdint>
 #include <span>
 
-#include "raster/pixfmt/rendering_buffer.h"
+#include "core/image.h"
 
 namespace pelmor::raster {
 
-struct Image {
-  std::span<uint8_t> Data;  // 4 bytes per pixel: R, G, B, A
-  int Width = 0;
-  int Height = 0;
-  RenderingBuffer Buffer;  // the same bytes with the row stride
-};
+using Image = core::ImageView;
 
 // Wraps the caller's bytes; stride is the row length in bytes (negative for
 // rows stored bottom-up).
-Image NewImage(std::span<uint8_t> buffer, int width, int height, int stride);
+inline Image NewImage(std::span<uint8_t> buffer, int width, int height, int stride) {
+  return Image{buffer, width, height, stride};
+}
 
 }  // namespace pelmor::raster

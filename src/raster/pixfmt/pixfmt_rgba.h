@@ -20,8 +20,8 @@ class PixFmtAlphaBlendRGBA {
 
   explicit PixFmtAlphaBlendRGBA(const RenderingBuffer& rbuf) : rbuf_(&rbuf) {}
 
-  int Width() const { return rbuf_->Width(); }
-  int Height() const { return rbuf_->Height(); }
+  int Width() const { return rbuf_->Width; }
+  int Height() const { return rbuf_->Height; }
 
   // Every pixel := color; padding after the pixels of a row is never written.
   void Clear(const Color& c) {
@@ -30,9 +30,9 @@ class PixFmtAlphaBlendRGBA {
     if (w < 1 || h < 1) return;
     uint8_t px[4];
     Blender::SetPlain(px, c.R, c.G, c.B, c.A);
-    const int64_t stride = rbuf_->Stride();
+    const int64_t stride = rbuf_->Stride;
     const size_t rowBytes = size_t(w) * 4;
-    if (stride >= int64_t(rowBytes) && uint64_t(h) * uint64_t(stride) <= rbuf_->Buf().size()) {
+    if (stride >= int64_t(rowBytes) && uint64_t(h) * uint64_t(stride) <= rbuf_->Pix.size()) {
       std::span<uint8_t> first = rbuf_->Row(0);
       simd::FillRGBA(first, px[0], px[1], px[2], px[3], w);
       for (int y = 1; y < h; ++y) std::memcpy(rbuf_->Row(y).data(), first.data(), rowBytes);

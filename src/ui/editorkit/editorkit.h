@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/image.h"
 #include "core/result.h"
 #include "framework/plugin/editor.h"
 #include "ui/editorkit/event.h"
@@ -51,21 +52,11 @@ inline constexpr InputMask InputPointer = 1;
 inline constexpr InputMask InputKeyboard = 2;
 inline constexpr InputMask InputFocus = 4;
 
-// An RGBA image: bytes R, G, B, A per pixel (straight alpha), rows of
-// 4 × Width bytes, origin top left.
-struct Image {
-  std::vector<uint8_t> Pix;
-  int32_t Width = 0;
-  int32_t Height = 0;
-
-  int32_t Stride() const { return 4 * Width; }
-};
-
-// What Paint receives. RGBA is the view's frame buffer, reused between
-// paints while its size stays the same (the content repaints every pixel it
-// needs); a new one starts transparent black.
+// What Paint receives. RGBA is the view's frame buffer (rows of 4 × Width
+// bytes), reused between paints while its size stays the same (the content
+// repaints every pixel it needs); a new one starts transparent black.
 struct Frame {
-  Image RGBA;
+  core::ImageView RGBA;
   EditorSize Logical;  // the content's logical size at this paint
   double ScaleX = 0;   // frame pixels per logical unit
   double ScaleY = 0;
@@ -228,6 +219,7 @@ class Popup {
   std::shared_ptr<native::Window> window_;
   double width_, height_;  // logical units
   editorkit::Frame frame_;
+  std::vector<uint8_t> pixels_;  // frame_.RGBA's
 };
 
 // The content's handle on its view.

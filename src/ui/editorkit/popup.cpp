@@ -28,7 +28,7 @@ core::Result<std::unique_ptr<Popup>> view::openPopup(PopupOptions options) {
 }
 
 void Popup::Present(const std::function<void(Frame&)>& paint) {
-  if (Closed() || !sizeFrame(frame_, window_->BackingSize())) return;
+  if (Closed() || !sizeFrame(frame_, pixels_, window_->BackingSize())) return;
   frame_.Logical = {int32_t(std::ceil(width_)), int32_t(std::ceil(height_))};
   frame_.ScaleX = double(frame_.RGBA.Width) / width_;
   frame_.ScaleY = double(frame_.RGBA.Height) / height_;

@@ -109,7 +109,7 @@ void view::Remove() {
   if (painting_) {
     dropFrame_ = true;  // the content is still writing into it
   } else {
-    frame_ = Frame{};
+    dropFrame(frame_, pixels_);
   }
   if (stop) stop();
   if (!w->Closed()) w->Close();
@@ -238,7 +238,7 @@ void view::flush() {
   if (!dirty_ || !win_ || painting_) return;
   dirty_ = false;
   const native::Size s = opts_.BackingResolution ? win_->BackingSize() : win_->Size();
-  if (!sizeFrame(frame_, s)) return;
+  if (!sizeFrame(frame_, pixels_, s)) return;
   frame_.Logical = content_->LogicalSize();
   frame_.ScaleX = double(s.Width) / double(frame_.Logical.Width);
   frame_.ScaleY = double(s.Height) / double(frame_.Logical.Height);
@@ -249,7 +249,7 @@ void view::flush() {
     ~painted() {
       v.painting_ = false;
       if (v.dropFrame_) {
-        v.frame_ = Frame{};
+        dropFrame(v.frame_, v.pixels_);
         v.dropFrame_ = false;
       }
     }
@@ -262,21 +262,22 @@ void view::flush() {
   presentFrame(*win_, frame_);
 }
 
-bool sizeFrame(Frame& frame, native::Size pixels) {
-  if (pixels.Width <= 0 || pixels.Height <= 0) return false;
-  Image& img = frame.RGBA;
-  if (img.Width != pixels.Width || img.Height != pixels.Height) {
-    img.Pix.assign(size_t(pixels.Width) * size_t(pixels.Height) * 4, 0);
-    img.Width = pixels.Width;
-    img.Height = pixels.Height;
+bool sizeFrame(Frame& frame, std::vector<uint8_t>& pixels, native::Size size) {
+  if (size.Width <= 0 || size.Height <= 0) return false;
+  const core::ImageView& img = frame.RGBA;
+  if (img.Width != size.Width || img.Height != size.Height || img.Pix.data() != pixels.data()) {
+    pixels.assign(size_t(size.Width) * size_t(size.Height) * 4, 0);
+    frame.RGBA = core::ImageView::Packed(pixels, size.Width, size.Height);
   }
   return true;
 }
 
-core::Error presentFrame(native::Window& window, const Frame& frame) {
-  const Image& img = frame.RGBA;
-  return window.Present(native::pixfmt::PackedImage(img.Pix, img.Width, img.Height));
+void dropFrame(Frame& frame, std::vector<uint8_t>& pixels) {
+  frame = Frame{};
+  pixels = std::vector<uint8_t>();
 }
+
+core::Error presentFrame(native::Window& window, const Frame& frame) { return window.Present(frame.RGBA); }
 
 void view::endTracked() {
   const std::vector<ParamDrag*> drags = tracked_;

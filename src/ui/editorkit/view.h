@@ -75,6 +75,7 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   EditorSize size_;
   EditorSize target_;
   Frame frame_;
+  std::vector<uint8_t> pixels_;  // frame_.RGBA's
   bool painting_ = false;    // inside content.Paint
   bool dropFrame_ = false;   // removed while painting: drop the buffer after Paint
   std::vector<ParamDrag*> tracked_;
@@ -85,9 +86,11 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
 // A window's event as the kit's own, its position still in window pixels.
 Event kitEvent(const native::Event& event);
 
-// Sizes frame.RGBA to `pixels`, keeping the buffer while the size stays the
-// same (a new one starts transparent black); false for an empty size.
-bool sizeFrame(Frame& frame, native::Size pixels);
+// Sizes frame.RGBA to `size` over `pixels`, keeping them while the size
+// stays the same (new ones start transparent black); false for an empty size.
+bool sizeFrame(Frame& frame, std::vector<uint8_t>& pixels, native::Size size);
+// Drops the frame and its pixels.
+void dropFrame(Frame& frame, std::vector<uint8_t>& pixels);
 // Presents frame.RGBA in `window`.
 core::Error presentFrame(native::Window& window, const Frame& frame);
 

@@ -24,7 +24,7 @@ class backend {
   virtual void close() = 0;
   virtual void focus() = 0;
   virtual core::Result<std::shared_ptr<Window>> openPopup(Window& owner, const PopupOptions& options) = 0;
-  virtual core::Error present(const Image& image, Rect rect) = 0;
+  virtual core::Error present(const core::ImageView& image, core::Rect rect) = 0;
   virtual int pump(int limit) = 0;
   virtual void releaseCapture() = 0;
   virtual void requestClipboardText() = 0;

@@ -62,11 +62,9 @@ core::Error Window::Resize(native::Size size) {
   return impl_->resize(size);
 }
 
-core::Error Window::Present(const Image& image) {
-  return PresentRect(image, Rect{0, 0, image.Width, image.Height});
-}
+core::Error Window::Present(const core::ImageView& image) { return PresentRect(image, image.Bounds()); }
 
-core::Error Window::PresentRect(const Image& image, Rect rect) {
+core::Error Window::PresentRect(const core::ImageView& image, core::Rect rect) {
   if (closed_ || !impl_) return ErrClosed;
   return impl_->present(image, rect);
 }

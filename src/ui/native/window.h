@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/image.h"
+#include "core/rect.h"
 #include "core/result.h"
 #include "ui/native/event.h"
-#include "ui/native/pixfmt/image.h"
 
 namespace pelmor::native {
 
@@ -43,21 +44,10 @@ inline constexpr core::ErrorKind ErrClipboardText{"native: clipboard text empty 
 inline constexpr core::ErrorKind ErrClipboardRefused{"native: clipboard ownership refused"};
 inline constexpr core::ErrorKind ErrPopupGrab{"native: popup could not grab input"};
 
-using Image = pixfmt::Image;
-
 struct Size {
   int32_t Width = 0;
   int32_t Height = 0;
   friend bool operator==(const Size&, const Size&) = default;
-};
-
-// Pixels MinX ≤ x < MaxX, MinY ≤ y < MaxY of an image.
-struct Rect {
-  int32_t MinX = 0;
-  int32_t MinY = 0;
-  int32_t MaxX = 0;
-  int32_t MaxY = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 class Window;
@@ -113,8 +103,8 @@ class Window : public std::enable_shared_from_this<Window> {
   // Copies an RGBA image to the window, stretched nearest-neighbour when its
   // size differs from the window's; PresentRect converts only the rows of
   // `rect` when the previous frame is still complete.
-  core::Error Present(const Image& image);
-  core::Error PresentRect(const Image& image, Rect rect);
+  core::Error Present(const core::ImageView& image);
+  core::Error PresentRect(const core::ImageView& image, core::Rect rect);
 
   // Handles up to `limit` pending events; returns how many were taken.
   int Pump(int limit);

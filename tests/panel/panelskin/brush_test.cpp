@@ -13,6 +13,7 @@
 namespace pelmor::panelskin {
 namespace {
 
+using core::Rect;
 using raster::Color;
 
 std::vector<uint8_t> pixel(const Image& img, int x, int y) {

@@ -10,6 +10,8 @@
 namespace pelmor::panelskin {
 namespace {
 
+using core::Rect;
+
 std::vector<uint8_t> pixel(const Image& img, int x, int y) {
   const uint8_t* p = img.At(x, y);
   return {p[0], p[1], p[2], p[3]};

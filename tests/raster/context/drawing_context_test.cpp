@@ -20,7 +20,7 @@ struct Canvas {
         image(NewImage(bytes, w, h, stride ? stride : 4 * w)),
         ctx(NewContextForImage(&image)) {}
   Px at(int x, int y) const {
-    const size_t i = size_t(y) * size_t(image.Buffer.Stride()) + size_t(x) * 4;
+    const size_t i = size_t(y) * size_t(image.Stride) + size_t(x) * 4;
     return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
   }
   std::vector<uint8_t> bytes;

@@ -35,16 +35,16 @@ TEST(RendererBase, ClipBoxIsIntersectedWithTheImage) {
   struct Case {
     int x1, y1, x2, y2;
     bool ok;
-    RectI want;
+    core::Rect want;
   };
   const Case cases[] = {
-      {0, 0, 100, 50, true, {0, 0, 99, 49}},
-      {100, 50, 0, 0, true, {0, 0, 99, 49}},       // corners in any order
-      {-10, -10, 20, 30, true, {0, 0, 20, 30}},
-      {5, 5, 5, 20, true, {5, 5, 5, 20}},          // one column: the box is inclusive
-      {5, 5, 20, 5, true, {5, 5, 20, 5}},          // one row
-      {200, 0, 300, 10, false, {1, 1, 0, 0}},      // outside the image
-      {0, -20, 10, -1, false, {1, 1, 0, 0}},
+      {0, 0, 100, 50, true, {0, 0, 100, 50}},
+      {100, 50, 0, 0, true, {0, 0, 100, 50}},      // corners in any order
+      {-10, -10, 20, 30, true, {0, 0, 21, 31}},
+      {5, 5, 5, 20, true, {5, 5, 6, 21}},          // one column: both corners are inside
+      {5, 5, 20, 5, true, {5, 5, 21, 6}},          // one row
+      {200, 0, 300, 10, false, {}},                // outside the image
+      {0, -20, 10, -1, false, {}},
   };
   for (const Case& c : cases) {
     RecordingPixFmt pf;

@@ -13,8 +13,8 @@ class NativeFaults : public NativeTest {};
 TEST_F(NativeFaults, TheHostDestroyingTheParentClosesTheWindow) {
   auto w = open(120, 80);
   ASSERT_TRUE(w);
-  const std::vector<uint8_t> rgba = testPattern(120, 80);
-  ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 120, 80)));
+  std::vector<uint8_t> rgba = testPattern(120, 80);
+  ASSERT_FALSE(w->Present(core::ImageView::Packed(rgba, 120, 80)));
   pump(*w);
   log.events.clear();
 
@@ -22,13 +22,13 @@ TEST_F(NativeFaults, TheHostDestroyingTheParentClosesTheWindow) {
   host->Destroy(parent);
   // Requests to the destroyed window go out before the pump sees why; their
   // errors come back in the event stream and are dropped.
-  EXPECT_FALSE(w->Present(pixfmt::PackedImage(rgba, 120, 80)));
+  EXPECT_FALSE(w->Present(core::ImageView::Packed(rgba, 120, 80)));
   w->Focus();
   pump(*w);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(log.kinds(), std::vector<EventKind>{EventClose});
   EXPECT_FALSE(w->Alive());
-  EXPECT_TRUE(w->Present(pixfmt::PackedImage(rgba, 120, 80)).Is(ErrParentGone));
+  EXPECT_TRUE(w->Present(core::ImageView::Packed(rgba, 120, 80)).Is(ErrParentGone));
   EXPECT_TRUE(w->Resize({10, 10}).Is(ErrParentGone));
   EXPECT_FALSE(w->Capture());
 
@@ -54,8 +54,8 @@ TEST_F(NativeFaults, TheServerGoingAwayIsNoticedByTheNextPump) {
   pump(*w);
   EXPECT_EQ(log.kinds(), std::vector<EventKind>{EventClose});
   EXPECT_FALSE(w->Alive());
-  const std::vector<uint8_t> rgba = testPattern(120, 80);
-  EXPECT_TRUE(w->Present(pixfmt::PackedImage(rgba, 120, 80)).Is(ErrParentGone));
+  std::vector<uint8_t> rgba = testPattern(120, 80);
+  EXPECT_TRUE(w->Present(core::ImageView::Packed(rgba, 120, 80)).Is(ErrParentGone));
   EXPECT_FALSE(w->Capture());
   w->Focus();
   log.events.clear();

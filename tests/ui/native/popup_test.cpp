@@ -200,8 +200,8 @@ TEST_F(NativePopup, PresentsLikeTheEditorWindow) {
   openOwner();
   auto p = popup(at(20, 20, 64, 32));
   ASSERT_TRUE(p.Ok());
-  const std::vector<uint8_t> rgba = testPattern(64, 32, 4);
-  ASSERT_FALSE((*p)->Present(pixfmt::PackedImage(rgba, 64, 32)));
+  std::vector<uint8_t> rgba = testPattern(64, 32, 4);
+  ASSERT_FALSE((*p)->Present(core::ImageView::Packed(rgba, 64, 32)));
   pump(*w);
   const std::vector<uint8_t> got = host->GetImage(xcb_window_t((*p)->NativeID()), 64, 32);
   ASSERT_EQ(got.size(), 64u * 32 * 4);

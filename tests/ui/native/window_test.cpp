@@ -158,8 +158,8 @@ TEST_F(NativeWindow, PresentedFramesReadBackPixelForPixel) {
     ASSERT_EQ(host->Depth(p), c.depth) << c.name;
     auto w = open(300, 200, InputKeyboard, p);
     ASSERT_TRUE(w) << c.name;
-    const std::vector<uint8_t> rgba = testPattern(300, 200, 7);
-    ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 300, 200))) << c.name;
+    std::vector<uint8_t> rgba = testPattern(300, 200, 7);
+    ASSERT_FALSE(w->Present(core::ImageView::Packed(rgba, 300, 200))) << c.name;
     expectShows(*host, *w, rgba, 300, 200, layoutOf(c.depth), 0, -1, c.name);
     w->Close();
   }
@@ -175,46 +175,46 @@ TEST(NativeStrips, RowsPerRequestFollowTheMaximumRequestLength) {
 TEST_F(NativeWindow, AFrameLargerThanOneRequestGoesOutWhole) {
   auto w = open(1000, 700);
   ASSERT_TRUE(w);
-  const std::vector<uint8_t> rgba = testPattern(1000, 700, 3);  // 2.8 MB, eleven requests
-  ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 1000, 700)));
+  std::vector<uint8_t> rgba = testPattern(1000, 700, 3);  // 2.8 MB, eleven requests
+  ASSERT_FALSE(w->Present(core::ImageView::Packed(rgba, 1000, 700)));
   expectShows(*host, *w, rgba, 1000, 700, layoutOf(24));
 }
 
 TEST_F(NativeWindow, ImagesOfAnotherSizeAreStretchedNearestNeighbour) {
   auto w = open(101, 50);
   ASSERT_TRUE(w);
-  const std::vector<uint8_t> rgba = testPattern(100, 40, 9);
-  ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 100, 40)));
+  std::vector<uint8_t> rgba = testPattern(100, 40, 9);
+  ASSERT_FALSE(w->Present(core::ImageView::Packed(rgba, 100, 40)));
   expectShows(*host, *w, rgba, 100, 40, layoutOf(24));
 }
 
 TEST_F(NativeWindow, PresentRectConvertsOnlyItsRowsWhileTheFrameIsComplete) {
   auto w = open(64, 48);
   ASSERT_TRUE(w);
-  const std::vector<uint8_t> a = testPattern(64, 48, 1);
-  const std::vector<uint8_t> b = testPattern(64, 48, 2);
-  const Image ia = pixfmt::PackedImage(a, 64, 48);
-  const Image ib = pixfmt::PackedImage(b, 64, 48);
+  std::vector<uint8_t> a = testPattern(64, 48, 1);
+  std::vector<uint8_t> b = testPattern(64, 48, 2);
+  const core::ImageView ia = core::ImageView::Packed(a, 64, 48);
+  const core::ImageView ib = core::ImageView::Packed(b, 64, 48);
   ASSERT_FALSE(w->Present(ia));
-  ASSERT_FALSE(w->PresentRect(ib, Rect{5, 10, 20, 20}));
+  ASSERT_FALSE(w->PresentRect(ib, core::Rect{5, 10, 20, 20}));
   expectShows(*host, *w, a, 64, 48, layoutOf(24), 0, 10, "above the rect");
   expectShows(*host, *w, b, 64, 48, layoutOf(24), 10, 20, "the rect");
   expectShows(*host, *w, a, 64, 48, layoutOf(24), 20, 48, "below the rect");
 
   // After a resize the stored frame is incomplete: every row is converted.
   ASSERT_FALSE(w->Resize({64, 40}));
-  const std::vector<uint8_t> c = testPattern(64, 40, 3);
-  ASSERT_FALSE(w->PresentRect(pixfmt::PackedImage(c, 64, 40), Rect{0, 0, 64, 40}));
+  std::vector<uint8_t> c = testPattern(64, 40, 3);
+  ASSERT_FALSE(w->PresentRect(core::ImageView::Packed(c, 64, 40), core::Rect{0, 0, 64, 40}));
   ASSERT_FALSE(w->Resize({64, 48}));
-  ASSERT_FALSE(w->PresentRect(ib, Rect{0, 10, 64, 20}));
+  ASSERT_FALSE(w->PresentRect(ib, core::Rect{0, 10, 64, 20}));
   expectShows(*host, *w, b, 64, 48, layoutOf(24), 0, 48, "after resize");
 }
 
 TEST_F(NativeWindow, ExposeResendsTheLastFrameWithoutRepainting) {
   auto w = open(200, 100);
   ASSERT_TRUE(w);
-  const std::vector<uint8_t> rgba = testPattern(200, 100, 5);
-  ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 200, 100)));
+  std::vector<uint8_t> rgba = testPattern(200, 100, 5);
+  ASSERT_FALSE(w->Present(core::ImageView::Packed(rgba, 200, 100)));
   pump(*w);
   log.events.clear();
 
@@ -250,8 +250,8 @@ TEST_F(NativeWindow, FollowsAParentThatResizes) {
   EXPECT_EQ(w->Size(), (Size{300, 200})) << "the child keeps its size until told";
   ASSERT_FALSE(w->Resize({700, 500}));
   EXPECT_EQ(w->Size(), (Size{700, 500}));
-  const std::vector<uint8_t> rgba = testPattern(700, 500, 11);
-  ASSERT_FALSE(w->Present(pixfmt::PackedImage(rgba, 700, 500)));
+  std::vector<uint8_t> rgba = testPattern(700, 500, 11);
+  ASSERT_FALSE(w->Present(core::ImageView::Packed(rgba, 700, 500)));
   expectShows(*host, *w, rgba, 700, 500, layoutOf(24));
   auto* g = xcb_get_geometry_reply(host->Conn(), xcb_get_geometry(host->Conn(), xcb_window_t(w->NativeID())), nullptr);
   ASSERT_NE(g, nullptr);
@@ -543,12 +543,12 @@ TEST_F(NativeWindow, AClosedWindowAnswersEveryOperationAsClosed) {
   const auto id = xcb_window_t(w->NativeID());
   w->Close();
   w->Close();
-  const std::vector<uint8_t> rgba = testPattern(80, 60);
+  std::vector<uint8_t> rgba = testPattern(80, 60);
   EXPECT_TRUE(w->Closed());
   EXPECT_FALSE(w->Alive());
   EXPECT_EQ(w->Size(), (Size{}));
   EXPECT_EQ(w->BackingSize(), (Size{}));
-  EXPECT_TRUE(w->Present(pixfmt::PackedImage(rgba, 80, 60)).Is(ErrClosed));
+  EXPECT_TRUE(w->Present(core::ImageView::Packed(rgba, 80, 60)).Is(ErrClosed));
   EXPECT_TRUE(w->Resize({10, 10}).Is(ErrClosed));
   EXPECT_TRUE(w->SetClipboardText("x").Is(ErrClosed));
   EXPECT_TRUE(w->OpenPopup(PopupOptions{}).Err().Is(ErrClosed));

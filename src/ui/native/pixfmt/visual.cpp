@@ -73,7 +73,7 @@ bool Visual::FastPath() const {
   return BitsPerPixel == 32 && !MSBFirst && Red == 0xFF0000 && Green == 0xFF00 && Bl == 0xFF;
 }
 
-core::Error Visual::Convert(const Image& src, int width, std::span<uint8_t> dst, int height, int y0,
+core::Error Visual::Convert(const core::ImageView& src, int width, std::span<uint8_t> dst, int height, int y0,
                             int y1) const {
   if (BitsPerPixel != 8 && BitsPerPixel != 16 && BitsPerPixel != 24 && BitsPerPixel != 32) return ErrFormat;
   const int64_t stride = Stride(width);
@@ -91,7 +91,7 @@ core::Error Visual::Convert(const Image& src, int width, std::span<uint8_t> dst,
     const uint8_t alpha = Depth == 32 ? 0xFF : 0;
     const RowKernel& k = BestRowKernel();
     for (int y = y0; y < y1; ++y) {
-      const uint8_t* in = src.Pix.data() + int64_t(sourceRow(y, src.Height, height)) * src.Stride;
+      const uint8_t* in = src.At(0, sourceRow(y, src.Height, height));
       uint8_t* out = dst.data() + int64_t(y) * stride;
       if (sameWidth) {
         k.Run(in, out, width, alpha);
@@ -118,7 +118,7 @@ core::Error Visual::Convert(const Image& src, int width, std::span<uint8_t> dst,
   t.extra = Depth == 32 ? ~(Red | Green | Bl) : 0;
   const generalRowFn row = generalRowFor(BitsPerPixel / 8, MSBFirst);
   for (int y = y0; y < y1; ++y) {
-    const uint8_t* in = src.Pix.data() + int64_t(sourceRow(y, src.Height, height)) * src.Stride;
+    const uint8_t* in = src.At(0, sourceRow(y, src.Height, height));
     row(in, sameWidth ? nullptr : cols.data(), width, dst.data() + int64_t(y) * stride, t);
   }
   return {};

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/error.h"
-#include "ui/native/pixfmt/image.h"
+#include "core/image.h"
 
 namespace pelmor::native::pixfmt {
 
@@ -36,7 +36,7 @@ struct Visual {
   // Writes rows y0 … y1-1 of a `width` × `height` picture in this layout into
   // `dst` (which holds the whole picture, Stride(width) × height bytes),
   // sampling `src` nearest-neighbour when the sizes differ. Alpha is ignored.
-  core::Error Convert(const Image& src, int width, std::span<uint8_t> dst, int height, int y0,
+  core::Error Convert(const core::ImageView& src, int width, std::span<uint8_t> dst, int height, int y0,
                       int y1) const;
 };
 

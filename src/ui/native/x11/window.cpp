@@ -105,7 +105,7 @@ bool x11Window::alive() {
   return r != nullptr;
 }
 
-core::Error x11Window::present(const Image& image, Rect rect) {
+core::Error x11Window::present(const core::ImageView& image, core::Rect rect) {
   if (dead || d->broken()) return ErrParentGone;
   const pixfmt::Visual& v = d->visual;
   const int64_t stride = v.Stride(width);
@@ -116,10 +116,10 @@ core::Error x11Window::present(const Image& image, Rect rect) {
   }
   int y0 = 0;
   int y1 = height;
-  const bool full = rect == Rect{0, 0, image.Width, image.Height};
+  const bool full = rect == image.Bounds();
   if (image.Width == width && image.Height == height && !full && frameOK) {
-    y0 = std::clamp(rect.MinY, 0, height);
-    y1 = std::clamp(rect.MaxY, y0, height);
+    y0 = std::clamp(rect.Y0, 0, height);
+    y1 = std::clamp(rect.Y1, y0, height);
   }
   if (core::Error err = v.Convert(image, width, frame, height, y0, y1)) return err;
   frameOK = true;

@@ -24,7 +24,7 @@ class x11Window final : public backend {
   void close() override;
   void focus() override;
   core::Result<std::shared_ptr<Window>> openPopup(Window& owner, const PopupOptions& options) override;  // popup.cpp
-  core::Error present(const Image& image, Rect rect) override;
+  core::Error present(const core::ImageView& image, core::Rect rect) override;
   int pump(int limit) override;  // events.cpp
   void releaseCapture() override;
   void requestClipboardText() override;                          // clipboard.cpp

@@ -27,7 +27,7 @@ void fill(editorkit::Frame& f, double x, double y, double w, double h, rgba c) {
   const int y0 = std::clamp(int(std::lround(y * f.ScaleY)), 0, f.RGBA.Height);
   const int y1 = std::clamp(int(std::lround((y + h) * f.ScaleY)), 0, f.RGBA.Height);
   for (int row = y0; row < y1; ++row) {
-    uint8_t* p = f.RGBA.Pix.data() + size_t(row) * size_t(f.RGBA.Stride()) + size_t(x0) * 4;
+    uint8_t* p = f.RGBA.Pix.data() + size_t(row) * size_t(f.RGBA.Stride) + size_t(x0) * 4;
     for (int col = x0; col < x1; ++col, p += 4) std::memcpy(p, &c, 4);
   }
 }

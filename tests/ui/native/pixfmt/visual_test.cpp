@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -83,11 +84,11 @@ TEST(Visual, PixelScalesEachChannelToItsMask) {
 }
 
 TEST(Visual, SixteenBitPixelsAreWrittenInServerByteOrder) {
-  const uint8_t white[4] = {255, 255, 255, 0};
-  const uint8_t red[4] = {255, 0, 0, 255};
+  uint8_t white[4] = {255, 255, 255, 0};
+  uint8_t red[4] = {255, 0, 0, 255};
   struct Case {
     bool msb;
-    const uint8_t* rgba;
+    uint8_t* rgba;
     uint8_t want[2];
   };
   const Case cases[] = {
@@ -99,7 +100,7 @@ TEST(Visual, SixteenBitPixelsAreWrittenInServerByteOrder) {
     Visual v = rgb565;
     v.MSBFirst = c.msb;
     std::vector<uint8_t> dst(size_t(v.Stride(1)));
-    ASSERT_FALSE(v.Convert(PackedImage({c.rgba, 4}, 1, 1), 1, dst, 1, 0, 1));
+    ASSERT_FALSE(v.Convert(core::ImageView::Packed({c.rgba, 4}, 1, 1), 1, dst, 1, 0, 1));
     EXPECT_EQ(dst[0], c.want[0]);
     EXPECT_EQ(dst[1], c.want[1]);
   }
@@ -126,10 +127,10 @@ TEST(Visual, ConvertWritesEveryLayoutByTheRule) {
   for (const Visual& v : layouts) {
     for (const Size2& s : sizes) {
       const int srcStride = s.sw * 4 + 8;
-      const std::vector<uint8_t> src = pattern(s.sw, s.sh, srcStride);
+      std::vector<uint8_t> src = pattern(s.sw, s.sh, srcStride);
       const int64_t stride = v.Stride(s.dw);
       std::vector<uint8_t> dst(size_t(stride) * size_t(s.dh), 0xA5);
-      ASSERT_FALSE(v.Convert(Image{src, s.sw, s.sh, srcStride}, s.dw, dst, s.dh, 0, s.dh));
+      ASSERT_FALSE(v.Convert(core::ImageView{src, s.sw, s.sh, srcStride}, s.dw, dst, s.dh, 0, s.dh));
       const int bytes = v.BitsPerPixel / 8;
       for (int y = 0; y < s.dh; ++y) {
         for (int x = 0; x < s.dw; ++x) {
@@ -144,10 +145,23 @@ TEST(Visual, ConvertWritesEveryLayoutByTheRule) {
   }
 }
 
+TEST(Visual, ConvertReadsRowsStoredBottomUp) {
+  std::vector<uint8_t> src = pattern(5, 3, 24);
+  // The same rows in the opposite order, seen through a negative stride.
+  std::vector<uint8_t> flipped(src.size());
+  for (int y = 0; y < 3; ++y) std::copy_n(&src[size_t(y) * 24], 24, &flipped[size_t(2 - y) * 24]);
+  for (const Visual& v : {bgrx24, rgb565}) {
+    std::vector<uint8_t> want(size_t(v.Stride(5)) * 3), got(want.size());
+    ASSERT_FALSE(v.Convert(core::ImageView{src, 5, 3, 24}, 5, want, 3, 0, 3));
+    ASSERT_FALSE(v.Convert(core::ImageView{flipped, 5, 3, -24}, 5, got, 3, 0, 3));
+    EXPECT_EQ(got, want) << int(v.Depth);
+  }
+}
+
 TEST(Visual, ConvertTouchesOnlyTheRowsAsked) {
-  const std::vector<uint8_t> src = pattern(8, 6, 32);
+  std::vector<uint8_t> src = pattern(8, 6, 32);
   std::vector<uint8_t> dst(size_t(bgrx24.Stride(8)) * 6, 0x11);
-  ASSERT_FALSE(bgrx24.Convert(PackedImage(src, 8, 6), 8, dst, 6, 2, 4));
+  ASSERT_FALSE(bgrx24.Convert(core::ImageView::Packed(src, 8, 6), 8, dst, 6, 2, 4));
   for (int y = 0; y < 6; ++y) {
     const bool converted = y >= 2 && y < 4;
     EXPECT_EQ(dst[size_t(y) * 32] == 0x11 && dst[size_t(y) * 32 + 3] == 0x11, !converted) << "row " << y;
@@ -155,9 +169,9 @@ TEST(Visual, ConvertTouchesOnlyTheRowsAsked) {
 }
 
 TEST(Visual, ConvertRefusesWhatItCannotWrite) {
-  const std::vector<uint8_t> src = pattern(4, 4, 16);
+  std::vector<uint8_t> src = pattern(4, 4, 16);
   std::vector<uint8_t> dst(64);
-  const Image img = PackedImage(src, 4, 4);
+  const core::ImageView img = core::ImageView::Packed(src, 4, 4);
   Visual odd = bgrx24;
   odd.BitsPerPixel = 12;
   EXPECT_TRUE(odd.Convert(img, 4, dst, 4, 0, 4).Is(ErrFormat));
@@ -165,7 +179,7 @@ TEST(Visual, ConvertRefusesWhatItCannotWrite) {
   EXPECT_TRUE(bgrx24.Convert(img, 4, dst, 4, 3, 2).Is(ErrDestinationTooSmall));
   EXPECT_TRUE(bgrx24.Convert(img, 4, dst, 4, -1, 2).Is(ErrDestinationTooSmall));
   EXPECT_TRUE(bgrx24.Convert(img, 4, dst, 4, 0, 5).Is(ErrDestinationTooSmall));
-  EXPECT_TRUE(bgrx24.Convert(PackedImage(std::span(src).first(60), 4, 4), 4, dst, 4, 0, 4).Is(ErrSource));
+  EXPECT_TRUE(bgrx24.Convert(core::ImageView::Packed(std::span(src).first(60), 4, 4), 4, dst, 4, 0, 4).Is(ErrSource));
   EXPECT_FALSE(bgrx24.Convert(img, 4, dst, 4, 2, 2));  // no rows: nothing to do
   EXPECT_EQ(std::string(ErrFormat.text), "pixfmt: unsupported pixel format");
   EXPECT_EQ(std::string(ErrDestinationTooSmall.text), "pixfmt: destination too small");
