@@ -68,6 +68,9 @@ void Instance::Run(uint32_t n) noexcept {
   try {
     controls_.Sync(automation_, quiet_.exchange(false, std::memory_order_acq_rel));
     const uint32_t piece = static_cast<uint32_t>(def_.MaxBlock);
+    // An empty run still hands the processor the new values, as a VST3 host's
+    // zero-length flush does.
+    if (n == 0) runPiece(0, 0);
     for (uint32_t done = 0; done < n; done += std::min(piece, n - done)) runPiece(done, std::min(piece, n - done));
     if (latency_ != nullptr) *latency_ = static_cast<float>(processor_->GetLatencySamples());
   } catch (...) {

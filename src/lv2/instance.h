@@ -32,7 +32,8 @@ class Instance {
   void Activate();
   void Deactivate();
   // Any n, 0 included: the ports' changes first (quietly after a restore),
-  // then the audio in pieces of at most MaxBlock frames. Unconnected audio
+  // then the audio in pieces of at most MaxBlock frames (one empty piece for
+  // n = 0). Unconnected audio
   // inputs read silence, unconnected outputs go nowhere. Allocates nothing,
   // takes no lock, never throws.
   void Run(uint32_t n) noexcept;
