@@ -5,7 +5,7 @@
 namespace auralind {
 
 std::unique_ptr<pelmor::plugin::Processor> crosstalkCancellation::CreateProcessor() const {
-  return std::make_unique<processor>();
+  return std::make_unique<processor>(editor_);
 }
 
 pelmor::plugin::Info crosstalkCancellation::GetInfo() const {
