@@ -1,5 +1,6 @@
-// The LV2 ports of the effect, by index. Saved sessions find the control
-// ports by their symbols: never change them.
+// The LV2 ports of the effect, by index; the control ports come from the
+// control table's LV2 column. Saved sessions find the control ports by their
+// symbols: never change them.
 #pragma once
 
 #include <array>
@@ -36,33 +37,23 @@ enum portIndex : uint32_t {
 
 inline constexpr int kPortCount = 14;
 
-namespace port {
-
-constexpr Port audio(PortKind kind, std::string_view symbol, std::string_view name, std::string_view group,
-                     std::string_view designation) {
-  return Port{kind, symbol, name, 0, false, false, "", group, designation};
-}
-constexpr Port control(std::string_view symbol, uint32_t id, std::string_view unit = "", bool logarithmic = false) {
-  return Port{PortKind::ControlInput, symbol, "", id, false, logarithmic, unit, "", ""};
-}
-
-}  // namespace port
-
-inline constexpr std::array<Port, kPortCount> ports{{
-    port::audio(PortKind::AudioInput, "in_l", "Left In", "stereo_in", "left"),
-    port::audio(PortKind::AudioInput, "in_r", "Right In", "stereo_in", "right"),
-    port::audio(PortKind::AudioOutput, "out_l", "Left Out", "stereo_out", "left"),
-    port::audio(PortKind::AudioOutput, "out_r", "Right Out", "stereo_out", "right"),
-    port::control("loudspeaker_distance", kLoudspeakerDistance, "cm"),
-    port::control("listener_distance", kListenerDistance, "cm"),
-    port::control("recursion_steps", kRecursionSteps),
-    port::control("attenuation", kAttenuation, "db"),
-    port::control("filter_frequency", kFilterFrequency, "hz", true),
-    port::control("filter_gain", kFilterGain, "db"),
-    port::control("output_gain", kOutputGain, "db"),
-    Port{PortKind::ControlInput, "enabled", "Enabled", kBypass, true, false, "", "", ""},
-    port::control("agc", kAGC),
-    Port{PortKind::LatencyOutput, "latency", "Latency", 0, false, false, "", "", ""},
-}};
+// The audio ports, the control ports of the controls with an LV2 symbol in
+// ID order, and the latency output.
+inline constexpr std::array<Port, kPortCount> ports = [] {
+  std::array<Port, kPortCount> p{{
+      {PortKind::AudioInput, "in_l", "Left In", 0, false, false, "", "stereo_in", "left"},
+      {PortKind::AudioInput, "in_r", "Right In", 0, false, false, "", "stereo_in", "right"},
+      {PortKind::AudioOutput, "out_l", "Left Out", 0, false, false, "", "stereo_out", "left"},
+      {PortKind::AudioOutput, "out_r", "Right Out", 0, false, false, "", "stereo_out", "right"},
+  }};
+  size_t next = kLoudspeakerDistancePort;
+  for (const controlRow& r : kControls) {
+    if (r.lv2.symbol.empty()) continue;
+    p[next++] = {PortKind::ControlInput, r.lv2.symbol, r.lv2.name, r.id, r.lv2.inverted, r.lv2.logarithmic,
+                 r.lv2.unit, "", ""};
+  }
+  p[kLatencyPort] = {PortKind::LatencyOutput, "latency", "Latency", 0, false, false, "", "", ""};
+  return p;
+}();
 
 }  // namespace auralind::lv2
