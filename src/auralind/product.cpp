@@ -12,4 +12,8 @@ pelmor::plugin::Info crosstalkCancellation::GetInfo() const {
   return {std::string(kPluginID), "Crosstalk Cancellation", "1.0.0", "Tarnwick", "Fx|Spatial"};
 }
 
+pelmor::plugin::Product product(editorFactory editor) {
+  return {"Auralind", {"Tarnwick", "", ""}, {std::make_shared<const crosstalkCancellation>(editor)}};
+}
+
 }  // namespace auralind

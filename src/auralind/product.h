@@ -7,6 +7,7 @@
 #include "auralind/processor.h"
 #include "framework/plugin/plugin_info.h"
 #include "framework/plugin/contract.h"
+#include "framework/plugin/product.h"
 
 namespace auralind {
 
@@ -25,5 +26,10 @@ class crosstalkCancellation final : public pelmor::plugin::Plugin {
  private:
   editorFactory editor_;
 };
+
+// The product "Auralind" by Tarnwick (no URL or e-mail) with its one class,
+// for every format: the VST3 module passes the editor factory, the LV2 sound
+// module none.
+pelmor::plugin::Product product(editorFactory editor = nullptr);
 
 }  // namespace auralind

@@ -5,6 +5,7 @@
 #include "auralind/controls/controls.h"
 #include "auralind/lv2/plugin.h"
 #include "auralind/lv2/ports.h"
+#include "auralind/product.h"
 #include "framework/param/registry.h"
 
 namespace auralind::lv2 {
@@ -34,8 +35,10 @@ pelmor::core::Result<plv2::BundleText> bundleText() {
                                {"ui:idleInterface", "ui:resize", "ui:touch", "opts:options"},
                                {"ui:idleInterface"},
                                {"ui:scaleFactor"}};
-  plv2::Bundle b{&definition(), "Crosstalk Cancellation", "lv2:SpatialPlugin", "Auralind.so", "Auralind.ttl", 0, 0,
-                 {"urn:tarnwick:auralind", "Auralind", "Tarnwick"}, {}, &editor};
+  static const pelmor::plugin::Product owner = product();
+  static const std::string name = owner.Classes.front()->GetInfo().Name;
+  plv2::Bundle b{&definition(), name, "lv2:SpatialPlugin", "Auralind.so", "Auralind.ttl", 0, 0,
+                 {"urn:tarnwick:auralind", owner.Name, owner.Vendor.Name}, {}, &editor};
   for (int program = 0; program < kProgramCount; ++program) {
     plv2::Preset preset{presetURI(program), programNames[program], {}};
     for (const plv2::Port& port : ports) {

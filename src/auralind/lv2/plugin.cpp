@@ -41,7 +41,7 @@ pelmor::core::Error lastDistanceState::Load(pelmor::plugin::Processor& p, pelmor
 const pelmor::lv2::Definition& definition() {
   static const lastDistanceState state;
   static const pelmor::lv2::Definition def{
-      kPluginURI, std::make_shared<const crosstalkCancellation>(), ports, 4096, &state};
+      kPluginURI, product().Classes.front(), ports, 4096, &state};
   return def;
 }
 

@@ -9,7 +9,7 @@
 namespace auralind {
 
 pelmor::runtime::Product moduleProduct() {
-  return {"Auralind", {"Tarnwick", "", ""}, {std::make_shared<const crosstalkCancellation>(&newEditorView)}};
+  return pelmor::runtime::Product::From(product(&newEditorView));
 }
 
 }  // namespace auralind
