@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/process/sub_block.h"
+
 namespace pelmor::lv2 {
 
 core::Result<std::unique_ptr<Instance>> Instance::New(const Definition& def, double sampleRate) {
@@ -20,16 +22,15 @@ Instance::Instance(const Definition& def, std::unique_ptr<plugin::Processor> pro
       controls_(def.Ports, processor_->GetParameters()),
       ctx_({.BlockSize = def.MaxBlock, .ChangeCapacity = 0, .SampleScratch = 0, .QueueCapacity = 0, .EventScratch = 0},
            processor_->GetParameters()),
-      audio_(def.Ports.size(), nullptr),
-      zeros_(static_cast<size_t>(def.MaxBlock), 0.0f),
-      discard_(static_cast<size_t>(def.MaxBlock), 0.0f) {
+      audio_(def.Ports.size(), nullptr) {
   for (uint32_t i = 0; i < def.Ports.size(); ++i) {
     if (def.Ports[i].Kind == PortKind::AudioInput) inputPorts_.push_back(i);
     if (def.Ports[i].Kind == PortKind::AudioOutput) outputPorts_.push_back(i);
   }
   ctx_.Input.resize(inputPorts_.size());
   ctx_.Output.resize(outputPorts_.size());
-  // Several outputs left unconnected share the discard buffer: their audio is dropped anyway.
+  pieces_.Input.reserve(inputPorts_.size());
+  pieces_.Output.reserve(outputPorts_.size());
 }
 
 Instance::~Instance() { Deactivate(); }
@@ -67,28 +68,33 @@ void Instance::Deactivate() {
 void Instance::Run(uint32_t n) noexcept {
   try {
     controls_.Sync(automation_, quiet_.exchange(false, std::memory_order_acq_rel));
-    const uint32_t piece = static_cast<uint32_t>(def_.MaxBlock);
-    // An empty run still hands the processor the new values, as a VST3 host's
-    // zero-length flush does.
-    if (n == 0) runPiece(0, 0);
-    for (uint32_t done = 0; done < n; done += std::min(piece, n - done)) runPiece(done, std::min(piece, n - done));
     if (latency_ != nullptr) *latency_ = static_cast<float>(processor_->GetLatencySamples());
+    if (!connected()) return silence(n);
+    for (size_t i = 0; i < inputPorts_.size(); ++i) ctx_.Input[i] = process::Channel(audio_[inputPorts_[i]], n);
+    for (size_t i = 0; i < outputPorts_.size(); ++i) ctx_.Output[i] = process::Channel(audio_[outputPorts_[i]], n);
+    ctx_.SetNumSamples(static_cast<int32_t>(n));
+    // An empty run still hands the processor the new values, as a VST3
+    // host's zero-length flush does.
+    const uint32_t piece = static_cast<uint32_t>(def_.MaxBlock);
+    if (n <= piece) return processor_->ProcessAudio(ctx_);
+    for (uint32_t done = 0; done < n; done += piece) {
+      const process::SubBlock sub(ctx_, static_cast<int32_t>(done), static_cast<int32_t>(std::min(n, done + piece)),
+                                  pieces_);
+      processor_->ProcessAudio(ctx_);
+    }
   } catch (...) {
     silence(n);
   }
 }
 
-void Instance::runPiece(uint32_t offset, uint32_t n) {
-  for (size_t i = 0; i < inputPorts_.size(); ++i) {
-    float* p = audio_[inputPorts_[i]];
-    ctx_.Input[i] = p != nullptr ? process::Channel(p + offset, n) : process::Channel(zeros_.data(), n);
+bool Instance::connected() const {
+  for (uint32_t port : inputPorts_) {
+    if (audio_[port] == nullptr) return false;
   }
-  for (size_t i = 0; i < outputPorts_.size(); ++i) {
-    float* p = audio_[outputPorts_[i]];
-    ctx_.Output[i] = p != nullptr ? process::Channel(p + offset, n) : process::Channel(discard_.data(), n);
+  for (uint32_t port : outputPorts_) {
+    if (audio_[port] == nullptr) return false;
   }
-  ctx_.SetNumSamples(static_cast<int32_t>(n));
-  processor_->ProcessAudio(ctx_);
+  return true;
 }
 
 void Instance::silence(uint32_t n) {

@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/result.h"
 #include "framework/process/context.h"
+#include "framework/process/sub_block.h"
 #include "lv2/control_ports.h"
 #include "lv2/definition.h"
 
@@ -48,7 +49,7 @@ class Instance {
 
  private:
   Instance(const Definition& def, std::unique_ptr<plugin::Processor> processor);
-  void runPiece(uint32_t offset, uint32_t n);
+  bool connected() const;
   void silence(uint32_t n);
 
   const Definition& def_;
@@ -61,7 +62,7 @@ class Instance {
   std::vector<uint32_t> inputPorts_, outputPorts_;
   std::vector<float*> audio_;
   float* latency_ = nullptr;
-  std::vector<float> zeros_, discard_;
+  process::SubBlockScratch pieces_;
   std::atomic<bool> quiet_{true};
   bool active_ = false;
 };

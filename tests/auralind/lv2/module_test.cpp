@@ -98,9 +98,15 @@ TEST(LV2Module, AHostMayLeaveEveryPortUnconnected) {
   p.Run(0);
   p.Run(512);
   p.Run(1 << 20);
+  // One audio port missing: the outputs it can reach are silent.
+  p.ConnectAll();
+  p.Connect(lv2::kInR, nullptr);
+  const auto silent = p.Process(Signal(600), 512);
+  EXPECT_EQ(silent[0], std::vector<float>(600, 0.0f));
+  EXPECT_EQ(silent[1], std::vector<float>(600, 0.0f));
   // Connected again, it runs on from where the ports left it.
   p.ConnectAll();
-  EXPECT_EQ(p.Process(Signal(600), 512)[0].size(), 600u);
+  EXPECT_NE(p.Process(Signal(600), 512)[0], std::vector<float>(600, 0.0f));
 }
 
 TEST(LV2Module, UnknownPortIndicesAreIgnored) {
