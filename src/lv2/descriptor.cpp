@@ -135,9 +135,8 @@ const void* extensionData(const char* uri) {
   return nullptr;
 }
 
-// The state interface only for definitions with a codec: the descriptor
-// itself cannot tell, so restore and save answer ErrNoState through the
-// instance for the others.
+// Every descriptor answers for the state interface; the Turtle declares it
+// only for definitions with a codec, and the others' save and restore fail.
 std::vector<entry> build() {
   std::vector<entry> out;
   for (const Definition& def : ProductDefinitions()) out.push_back({{}, std::string(def.URI), &def});
