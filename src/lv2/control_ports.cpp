@@ -30,7 +30,8 @@ bool ControlPorts::Connect(uint32_t portIndex, const float* data) {
 double ControlPorts::PlainOf(const param::Parameter& p, bool inverted, float portValue) {
   if (std::isnan(portValue)) return std::numeric_limits<double>::quiet_NaN();
   const double lo = std::min(p.Min, p.Max), hi = std::max(p.Min, p.Max);
-  const double v = std::clamp(static_cast<double>(portValue), lo, hi);
+  // A toggle (one step) is on above zero, as LV2 reads lv2:toggled.
+  const double v = p.StepCount == 1 ? (portValue > 0 ? hi : lo) : std::clamp(static_cast<double>(portValue), lo, hi);
   return inverted ? p.Max + p.Min - v : v;
 }
 

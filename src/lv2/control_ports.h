@@ -26,8 +26,8 @@ class ControlPorts {
   bool Connect(uint32_t portIndex, const float* data);
 
   // The plain parameter value a port value stands for: clamped to the
-  // parameter's range (±inf to its ends), inverted ports turned round; NaN
-  // stays NaN.
+  // parameter's range (±inf to its ends), a toggle on above zero, inverted
+  // ports turned round; NaN stays NaN.
   static double PlainOf(const param::Parameter& p, bool inverted, float portValue);
 
   // Applies every port whose value changed since the last Sync, in port

@@ -33,10 +33,10 @@ class Instance {
   void Activate();
   void Deactivate();
   // Any n, 0 included: the ports' changes first (quietly after a restore),
-  // then the audio in pieces of at most MaxBlock frames (one empty piece for
-  // n = 0). Unconnected audio
-  // inputs read silence, unconnected outputs go nowhere. Allocates nothing,
-  // takes no lock, never throws.
+  // then the audio, cut into sub-blocks of at most MaxBlock frames when it is
+  // longer (n = 0 still hands the processor the new values). With an audio
+  // port unconnected (a host fault) the connected outputs get silence.
+  // Allocates nothing, takes no lock, never throws.
   void Run(uint32_t n) noexcept;
 
   // The definition's state codec over this processor; ErrNoState without one.

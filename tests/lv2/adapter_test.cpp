@@ -106,6 +106,7 @@ TEST(LV2Adapter, OneDescriptorPerDefinition) {
 TEST(LV2Adapter, PortValuesBecomePlainParameterValuesWithinRange) {
   gainProcessor p;
   const param::Parameter& gain = *p.Parameters().Get(kGain);
+  const param::Parameter& mute = *p.Parameters().Get(kMute);
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const struct {
     float port;
@@ -121,6 +122,13 @@ TEST(LV2Adapter, PortValuesBecomePlainParameterValuesWithinRange) {
       EXPECT_EQ(got, c.plain) << c.port << " " << c.inverted;
     }
   }
+  // A toggle is on above zero (lv2:toggled), whatever the value's size.
+  const struct {
+    float port;
+    bool inverted;
+    double plain;
+  } toggles[] = {{0.3f, false, 1}, {0, false, 0}, {-2, false, 0}, {0.3f, true, 0}, {0, true, 1}, {inf, true, 0}};
+  for (const auto& c : toggles) EXPECT_EQ(ControlPorts::PlainOf(mute, c.inverted, c.port), c.plain) << c.port;
 }
 
 TEST(LV2Adapter, RunsAnyLengthInPiecesAndReportsTheLatency) {

@@ -84,6 +84,7 @@ TEST(LV2Module, GarbageOnAControlPortNeverReachesTheCascade) {
       {lv2::kAttenuationPort, 20, 1e-9f},           {lv2::kFilterFrequencyPort, 1e7f, 20000},
       {lv2::kFilterGainPort, -kInf, -20},           {lv2::kOutputGainPort, 99, 3},
       {lv2::kEnabledPort, -5, 0},                   {lv2::kEnabledPort, kInf, 1},
+      {lv2::kEnabledPort, 0.3f, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(render(m, {{c.port, c.garbage}}), render(m, {{c.port, c.clamped}})) << c.port << " " << c.garbage;
