@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "framework/param/parameter.h"
@@ -14,7 +15,8 @@ ControlPorts::ControlPorts(std::span<const Port> ports, const param::Registry* p
     if (ports[i].Kind != PortKind::ControlInput || params == nullptr) continue;
     param::Parameter* p = params->Get(ports[i].ParameterID);
     if (p == nullptr) continue;
-    entries_.push_back({i, p, ports[i].Inverted, nullptr, std::numeric_limits<double>::quiet_NaN()});
+    entries_.push_back({i, p, ports[i].Inverted, nullptr, std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<double>::quiet_NaN()});
   }
 }
 
@@ -38,7 +40,10 @@ double ControlPorts::PlainOf(const param::Parameter& p, bool inverted, float por
 void ControlPorts::Sync(plugin::AutomationParameterProcessor* automation, bool quiet) {
   for (entry& e : entries_) {
     if (e.data == nullptr) continue;
-    const double plain = PlainOf(*e.parameter, e.inverted, *e.data);
+    const float raw = *e.data;
+    if (std::memcmp(&raw, &e.raw, sizeof raw) == 0) continue;  // unchanged since the last run
+    e.raw = raw;
+    const double plain = PlainOf(*e.parameter, e.inverted, raw);
     if (std::isnan(plain) || plain == e.seen) continue;
     e.seen = plain;
     const double normalized = e.parameter->Normalize(plain);

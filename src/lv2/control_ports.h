@@ -42,6 +42,7 @@ class ControlPorts {
     param::Parameter* parameter;
     bool inverted;
     const float* data = nullptr;
+    float raw;    // the port value last read (a NaN that no value equals bit for bit at first)
     double seen;  // the plain value last applied, NaN before the first
   };
   std::vector<entry> entries_;
