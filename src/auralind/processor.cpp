@@ -24,7 +24,7 @@ namespace process = pelmor::process;
 // The cascade has room for every stage count the control can ask for.
 static_assert(rowOf(kRecursionSteps).max <= kMaxSteps);
 
-processor::processor() : BaseProcessor(pelmor::bus::NewEffectStereo()) {
+processor::processor(editorFactory editor) : BaseProcessor(pelmor::bus::NewEffectStereo()), editor_(editor) {
   std::vector<std::unique_ptr<param::Parameter>> built = buildControls();
   for (int c = 0; c < kControlCount; ++c) controls_[c] = built[c].get();
   if (core::Error err = Parameters().Add(std::move(built))) {
@@ -70,6 +70,10 @@ void processor::ApplyFactoryProgram(int32_t index) {
 
 plugin::FactoryProgramList processor::FactoryPrograms() {
   return {0, "Crosstalk Cancellation", kProgramChangeID, {programNames.begin(), programNames.end()}, 0};
+}
+
+std::unique_ptr<plugin::EditorView> processor::CreateEditor(const plugin::EditorContext& ctx) {
+  return editor_ != nullptr ? editor_(ctx, controls_) : nullptr;
 }
 
 core::Error processor::SaveCustomState(pelmor::state::Writer& w) { return bank_->Save(w); }

@@ -24,6 +24,11 @@ namespace auralind {
 inline constexpr double kMaxSampleRate = 768000;
 inline constexpr pelmor::core::ErrorKind ErrUnsupportedSampleRate{"unsupported Crosstalk Cancellation sample rate"};
 
+// Builds an editor over the ten parameters (by ID); the editor needs no
+// processor, only its parameters. Linked in by the formats that show one.
+using editorFactory = std::unique_ptr<pelmor::plugin::EditorView> (*)(
+    const pelmor::plugin::EditorContext& ctx, const std::array<pelmor::param::Parameter*, kControlCount>& controls);
+
 class processor final : public pelmor::plugin::BaseProcessor,
                         public pelmor::plugin::FactoryProgramProvider,
                         public pelmor::plugin::AutomationParameterProcessor,
@@ -31,7 +36,9 @@ class processor final : public pelmor::plugin::BaseProcessor,
                         public pelmor::plugin::StatefulProcessor,
                         public pelmor::plugin::EditorProvider {
  public:
-  processor();
+  // Without a factory the processor has no editor (and needs no X server or
+  // fonts to link).
+  explicit processor(editorFactory editor = nullptr);
   processor(const processor&) = delete;
   processor& operator=(const processor&) = delete;
 
@@ -61,8 +68,7 @@ class processor final : public pelmor::plugin::BaseProcessor,
   pelmor::core::Error SaveCustomState(pelmor::state::Writer& w) override;
   pelmor::core::Error LoadCustomState(pelmor::state::Reader& r) override;
 
-  // A new editor with a panel of its own over the ten parameters; none (and
-  // a line in the log saying why) when the panel cannot be built.
+  // The factory's editor over the ten parameters; none without a factory.
   std::unique_ptr<pelmor::plugin::EditorView> CreateEditor(const pelmor::plugin::EditorContext& ctx) override;
 
   // The parameter with this id (below kControlCount).
@@ -88,6 +94,7 @@ class processor final : public pelmor::plugin::BaseProcessor,
   // The ten registered parameters (the registry owns them), in ID order.
   std::array<pelmor::param::Parameter*, kControlCount> controls_{};
   std::unique_ptr<pelmor::programbank::Bank> bank_;
+  editorFactory editor_;
   std::atomic<uint32_t> lastDistance_{kListenerDistance};
   cascade network_;
   std::array<float, kControlCount> applied_{};

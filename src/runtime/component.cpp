@@ -215,8 +215,7 @@ void componentImpl::buildContext() {
   auto ctx = std::make_unique<process::Context>(sizes, parameters());
 
   const bus::Info* noteOutputBus = nullptr;
-  std::vector<Channel> chunkInput, chunkOutput;
-  std::vector<process::BusBuffers> chunkInputBuses, chunkOutputBuses;
+  process::SubBlockScratch chunk;
   if (busConfig_ != nullptr) {
     process::MultiBusContext& view = ctx->AttachBuses(busConfig_);
     size_t channels[2] = {0, 0};
@@ -229,10 +228,10 @@ void componentImpl::buildContext() {
     }
     ctx->Input.reserve(channels[bus::kInput]);
     ctx->Output.reserve(channels[bus::kOutput]);
-    chunkInput.reserve(channels[bus::kInput]);
-    chunkOutput.reserve(channels[bus::kOutput]);
-    chunkInputBuses.assign(view.InputBuses.size(), process::BusBuffers{});
-    chunkOutputBuses.assign(view.OutputBuses.size(), process::BusBuffers{});
+    chunk.Input.reserve(channels[bus::kInput]);
+    chunk.Output.reserve(channels[bus::kOutput]);
+    chunk.InputBuses.assign(view.InputBuses.size(), process::BusBuffers{});
+    chunk.OutputBuses.assign(view.OutputBuses.size(), process::BusBuffers{});
     for (const bus::Info& b : busConfig_->EventBuses()) {
       if (b.Direction == bus::kOutput) {
         noteOutputBus = &b;
@@ -256,10 +255,7 @@ void componentImpl::buildContext() {
   blockEvents.reserve(inputEvents);
 
   noteOutputBus_ = noteOutputBus;
-  chunkInput_.swap(chunkInput);
-  chunkOutput_.swap(chunkOutput);
-  chunkInputBuses_.swap(chunkInputBuses);
-  chunkOutputBuses_.swap(chunkOutputBuses);
+  std::swap(chunk_, chunk);
   outputEvents_.swap(outputEvents);
   blockEvents_.swap(blockEvents);
   eventSortScratch_.swap(eventSortScratch);

@@ -14,6 +14,7 @@
 #include "framework/bus/configuration.h"
 #include "framework/plugin/contract.h"
 #include "framework/process/context.h"
+#include "framework/process/sub_block.h"
 #include "midi/event.h"
 #include "runtime/capabilities.h"
 #include "runtime/programs.h"
@@ -178,10 +179,7 @@ class componentImpl {
   std::mutex mu_;
 
   // Audio-thread storage, sized at set-up.
-  std::vector<process::Channel> chunkInput_;
-  std::vector<process::Channel> chunkOutput_;
-  std::vector<process::BusBuffers> chunkInputBuses_;
-  std::vector<process::BusBuffers> chunkOutputBuses_;
+  process::SubBlockScratch chunk_;
   std::vector<midi::Event> blockEvents_;
   std::vector<midi::Event> eventSortScratch_;
   size_t inputEventCapacity_ = 0;  // events a block keeps; reserved in both lists

@@ -1,13 +1,13 @@
 // componentImpl::process: the host's block as a process Context, cut into
 // sub-blocks at every distinct automation offset.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include "core/sort.h"
 #include "framework/bus/bus_info.h"
 #include "framework/param/registry.h"
+#include "framework/process/sub_block.h"
 #include "runtime/component.h"
 #include "runtime/host.h"
 
@@ -23,16 +23,6 @@ inline constexpr core::ErrorKind ErrNilProcessData{"process: nil process data"};
 inline constexpr core::ErrorKind ErrNotSetUp{"process: processing not set up"};
 inline constexpr core::ErrorKind ErrSampleSize{"process: host requested an unsupported sample size"};
 inline constexpr core::ErrorKind ErrBlockTooLarge{"process: block exceeds the maximum block size"};
-
-// Appends to `dst` the part [start, end) of every channel of `src` that reaches past start.
-void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::vector<Channel>& dst) {
-  const size_t s = static_cast<size_t>(start);
-  for (const Channel& ch : src) {
-    if (ch.size() <= s) continue;
-    const size_t e = std::min(ch.size(), static_cast<size_t>(end));
-    dst.push_back(ch.subspan(s, e - s));
-  }
-}
 
 // Whether a host bus can be mapped to the bus `info`: it is active and the
 // host gives all its channels.
@@ -90,37 +80,6 @@ void cutChannels(std::span<const Channel> src, int32_t start, int32_t end, std::
   }
   return used == list.size();
 }
-
-// A transport time in samples moved on by `by`, held at the 64-bit limits.
-int64_t advanced(int64_t time, int32_t by) {
-  int64_t out = 0;
-  if (!__builtin_add_overflow(time, int64_t{by}, &out)) return out;
-  return by > 0 ? INT64_MAX : INT64_MIN;
-}
-
-// Restores the whole-block view of the context when a sub-block ends,
-// including when the processor throws.
-struct subBlockRestore {
-  Context& ctx;
-  std::vector<Channel>& chunkIn;
-  std::vector<Channel>& chunkOut;
-  std::vector<process::BusBuffers>* busesIn;
-  std::vector<process::BusBuffers>* busesOut;
-  process::TransportInfo transport;
-  bool shifted = false;
-  int32_t numSamples;
-
-  ~subBlockRestore() {
-    if (shifted) ctx.Transport = transport;
-    if (busesIn != nullptr) {
-      ctx.Buses->InputBuses.swap(*busesIn);
-      ctx.Buses->OutputBuses.swap(*busesOut);
-    }
-    ctx.Input.swap(chunkIn);
-    ctx.Output.swap(chunkOut);
-    ctx.SetNumSamples(numSamples);
-  }
-};
 
 }  // namespace
 
@@ -314,49 +273,8 @@ void componentImpl::applyGroup(Context& ctx, size_t from, size_t to) {
 }
 
 void componentImpl::processSubBlock(Context& ctx, int32_t start, int32_t end, vst3::IEventList* outputEvents) {
-  const int32_t full = ctx.NumSamples();
-  ctx.SetNumSamples(end - start);
-  chunkInput_.clear();
-  chunkOutput_.clear();
-  if (ctx.Buses != nullptr) {
-    const struct {
-      std::vector<process::BusBuffers>& full;
-      std::vector<process::BusBuffers>& chunk;
-      std::vector<Channel>& list;
-    } sides[] = {{ctx.Buses->InputBuses, chunkInputBuses_, chunkInput_},
-                 {ctx.Buses->OutputBuses, chunkOutputBuses_, chunkOutput_}};
-    for (const auto& side : sides) {
-      for (size_t b = 0; b < side.full.size() && b < side.chunk.size(); ++b) {
-        const size_t begin = side.list.size();
-        cutChannels(side.full[b].Channels, start, end, side.list);
-        side.chunk[b] = {std::span<const Channel>(side.list.data() + begin, side.list.size() - begin),
-                         side.full[b].BusInfo};
-      }
-    }
-  } else {
-    cutChannels(ctx.Input, start, end, chunkInput_);
-    cutChannels(ctx.Output, start, end, chunkOutput_);
-  }
-  subBlockRestore restore{ctx, chunkInput_, chunkOutput_, nullptr, nullptr, ctx.Transport, false, full};
-  if (ctx.Buses != nullptr) {
-    ctx.Buses->InputBuses.swap(chunkInputBuses_);
-    ctx.Buses->OutputBuses.swap(chunkOutputBuses_);
-    restore.busesIn = &chunkInputBuses_;
-    restore.busesOut = &chunkOutputBuses_;
-  }
-  ctx.Input.swap(chunkInput_);
-  ctx.Output.swap(chunkOutput_);
+  const process::SubBlock piece(ctx, start, end, chunk_);
   publishEvents(ctx, start, end);
-
-  process::TransportInfo& t = ctx.Transport;
-  if (start > 0 && t.IsPlaying) {
-    restore.shifted = true;
-    t.ProjectTimeSamples = advanced(t.ProjectTimeSamples, start);
-    if (t.HasContinuousTime) t.ContinuousTimeSamples = advanced(t.ContinuousTimeSamples, start);
-    if (t.HasMusicalTime && t.HasTempo && t.Tempo > 0 && ctx.SampleRate > 0) {
-      t.ProjectTimeMusic += start / (60.0 / t.Tempo * ctx.SampleRate);
-    }
-  }
   processor_->ProcessAudio(ctx);
   forwardOutputEvents(ctx, start, outputEvents);
 }

@@ -62,6 +62,10 @@ void SetFactoryInfo(FactoryInfo info) {
   factoryInfo() = std::move(info);
 }
 
+Product Product::From(const plugin::Product& product) {
+  return {product.Name, {product.Vendor.Name, product.Vendor.URL, product.Vendor.Email}, product.Classes};
+}
+
 core::Error Product::Register() const {
   if (Classes.empty()) return {};
   if (!Factory.Empty()) SetFactoryInfo(Factory);

@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "framework/plugin/contract.h"
+#include "framework/plugin/product.h"
 #include "vst3/types.h"
 
 namespace pelmor::runtime {
@@ -30,6 +31,9 @@ struct Product {
   std::string Name;  // prefixes registration errors
   FactoryInfo Factory;
   std::vector<std::shared_ptr<const plugin::Plugin>> Classes;
+
+  // The format-neutral product, with its vendor as the factory information.
+  static Product From(const plugin::Product& product);
 
   // Nothing to do for an empty class list. Otherwise replaces the factory
   // information (unless it is entirely empty) and registers the classes;

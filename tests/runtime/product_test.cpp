@@ -74,5 +74,18 @@ TEST_F(Registration, ProductPrefixesErrorsAndSetsFactoryInfo) {
   EXPECT_THROW(twice.MustRegister(), core::FatalError);
 }
 
+TEST_F(Registration, AFormatNeutralProductRegistersWithItsVendorAsTheFactory) {
+  const plugin::Product neutral{"Auralind", {"Tarnwick", "https://t.example", "a@t.example"}, {plug("dev.n", "N")}};
+  const Product product = Product::From(neutral);
+  EXPECT_EQ(product.Name, "Auralind");
+  ASSERT_TRUE(product.Register().Ok());
+  EXPECT_EQ(GlobalFactoryInfo().Vendor, "Tarnwick");
+  EXPECT_EQ(GlobalFactoryInfo().URL, "https://t.example");
+  EXPECT_EQ(GlobalFactoryInfo().Email, "a@t.example");
+  ASSERT_EQ(FactoryClasses().size(), 1u);
+  EXPECT_EQ(FactoryClasses()[0].plugin, neutral.Classes[0]);
+  EXPECT_EQ(FactoryClasses()[0].cid, GenerateDeterministicUID("dev.n"));
+}
+
 }  // namespace
 }  // namespace pelmor::runtime

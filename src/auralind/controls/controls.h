@@ -76,6 +76,18 @@ struct editorRow {
   constexpr bool isDial() const { return widget == widgetKind::dial || widget == widgetKind::masterDial; }
 };
 
+// How a control is an LV2 control port: its symbol (saved sessions find the
+// port by it: never change one), the LV2 unit's local name, a logarithmic
+// host slider, and a port that holds the value the other way round (enabled
+// over Bypass), with a name of its own. No symbol: no port.
+struct lv2Row {
+  std::string_view symbol = {};
+  std::string_view unit = {};
+  bool logarithmic = false;
+  bool inverted = false;
+  std::string_view name = {};  // empty: the control's name
+};
+
 using hostFormat = std::string (*)(double plain);
 using hostParse = pelmor::core::Result<double> (*)(std::string_view text);
 
@@ -89,6 +101,7 @@ struct controlRow {
   hostFormat format;  // null: the framework's text of the plain value
   hostParse parse;    // null: the framework's number parser
   editorRow editor;
+  lv2Row lv2;
 };
 
 inline constexpr std::array<controlRow, kControlCount> kControls = [] {
@@ -98,25 +111,28 @@ inline constexpr std::array<controlRow, kControlCount> kControls = [] {
   using scale = dialScale;
   return std::array<controlRow, kControlCount>{{
       {kLoudspeakerDistance, "Loudspeaker Distance", "Loudspe", 1, 500, 100, 0, "", kAutomated,
-       formatDistance, parseDistance, {dial, "Speaker Distance", {259, 100, 26, 141}, scale::centimetres}},
+       formatDistance, parseDistance, {dial, "Speaker Distance", {259, 100, 26, 141}, scale::centimetres},
+       {"loudspeaker_distance", "cm"}},
       {kListenerDistance, "Listener Distance", "Listene", 1, 500, 100, 0, "", kAutomated, formatDistance,
-       parseDistance, {dial, "Listener Distance", {340, 100, 26, 141}, scale::centimetres}},
+       parseDistance, {dial, "Listener Distance", {340, 100, 26, 141}, scale::centimetres},
+       {"listener_distance", "cm"}},
       {kRecursionSteps, "Recursion Steps", "Steps", 1, 16, 8, 15, "", kAutomated, nullptr, nullptr,
-       {dial, "Recursion Steps", {421, 100, 26, 141}, scale::stages}},
+       {dial, "Recursion Steps", {421, 100, 26, 141}, scale::stages}, {"recursion_steps"}},
       {kAttenuation, "Attenuation", "Att.", -15, 1e-9, -6, 0, "dB", kAutomated, nullptr, nullptr,
-       {dial, "Attenuation", {502, 100, 26, 141}, scale::decibels}},
+       {dial, "Attenuation", {502, 100, 26, 141}, scale::decibels}, {"attenuation", "db"}},
       {kFilterType, "Filter Type", "Filter", 0, 1, 0, 0, "", param::kIsReadOnly, filterTypeText, nullptr,
-       {display, "Filter Type", {460, 176, 0, 195}}},
+       {display, "Filter Type", {460, 176, 0, 195}}, {}},
       {kFilterFrequency, "Filter Frequency", "HS Freq", 20, 20000, 1400, 0, "", kAutomated, formatFrequency,
-       param::FrequencyParser, {dial, "Filter Frequency", {259, 221, 26, 259}, scale::hertz, true}},
+       param::FrequencyParser, {dial, "Filter Frequency", {259, 221, 26, 259}, scale::hertz, true},
+       {"filter_frequency", "hz", true}},
       {kFilterGain, "Filter Gain", "HS Gain", -20, 3, -10, 0, "dB", kAutomated, nullptr, nullptr,
-       {dial, "Filter Gain", {340, 221, 26, 259}, scale::decibels, true}},
+       {dial, "Filter Gain", {340, 221, 26, 259}, scale::decibels, true}, {"filter_gain", "db"}},
       {kOutputGain, "Output Gain", "Output", -15, 3, -3, 0, "dB", kAutomated, nullptr, nullptr,
-       {masterDial, "Output Gain", {632, 156, 62, 245}, scale::decibels, true}},
+       {masterDial, "Output Gain", {632, 156, 62, 245}, scale::decibels, true}, {"output_gain", "db"}},
       {kBypass, "Bypass", "Bypass", 0, 1, 0, 1, "", kAutomated | param::kIsList | param::kIsBypass, nullptr, nullptr,
-       {toggle, "Bypass", {508, 229}}},
+       {toggle, "Bypass", {508, 229}}, {"enabled", "", false, true, "Enabled"}},
       {kAGC, "AGC", "AGC", 0, 1, 0, 1, "", kAutomated, nullptr, nullptr,
-       {toggle, "AGC", {508, 266}, scale::none, false, false}},
+       {toggle, "AGC", {508, 266}, scale::none, false, false}, {"agc"}},
   }};
 }();
 

@@ -25,4 +25,10 @@ pelmor::panelkit::Layout crosstalkLayout(const std::shared_ptr<const editorParam
 pelmor::core::Result<std::unique_ptr<pelmor::panelkit::Panel>> newPanel(
     std::shared_ptr<const pelmor::plugin::EditorParams> params, const parameterTable& host);
 
+// A new editor view with a panel of its own over `host` (no processor
+// needed); none, and a line in the log saying why, when the panel cannot be
+// built.
+std::unique_ptr<pelmor::plugin::EditorView> newEditorView(const pelmor::plugin::EditorContext& ctx,
+                                                          const parameterTable& host);
+
 }  // namespace auralind

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "auralind/editor/layout.h"
 #include "auralind/product.h"
 #include "runtime/startup.h"
 
 namespace auralind {
 
 pelmor::runtime::Product moduleProduct() {
-  return {"Auralind", {"Tarnwick", "", ""}, {std::make_shared<const crosstalkCancellation>()}};
+  return pelmor::runtime::Product::From(product(&newEditorView));
 }
 
 }  // namespace auralind

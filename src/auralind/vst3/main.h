@@ -6,7 +6,8 @@
 
 namespace auralind {
 
-// Vendor "Tarnwick" with no URL or e-mail, and the crosstalk-cancellation class.
+// The effect's product (auralind/product.h) with its editor, as the VST3
+// runtime registers it.
 pelmor::runtime::Product moduleProduct();
 
 }  // namespace auralind

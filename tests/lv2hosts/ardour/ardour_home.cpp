@@ -1,0 +1,44 @@
+#include "lv2hosts/ardour/ardour_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace pelmor::lv2hosts_test {
+
+namespace fs = std::filesystem;
+
+ArdourHome::ArdourHome(const std::vector<std::string>& vst3Bundles, const std::vector<std::string>& dspScripts) {
+  const fs::path home = home_.Path();
+  fs::create_directories(home / ".vst3");
+  fs::create_directories(home / ".config/ardour7/export");
+  fs::create_directories(home / ".config/ardour7/scripts");
+  fs::copy_file(PELMOR_TEST_SOURCE_DIR "/ardour/float_wav.preset", home / ".config/ardour7/export/float_wav.preset");
+  for (const std::string& script : dspScripts) {
+    fs::copy_file(script, home / ".config/ardour7/scripts" / fs::path(script).filename());
+  }
+  for (const std::string& bundle : vst3Bundles) {
+    const fs::path link = home / ".vst3" / fs::path(bundle).filename();
+    fs::create_directory_symlink(bundle, link);
+    Environment scan = env();
+    scan["LD_LIBRARY_PATH"] = "/usr/lib/ardour7";
+    const ToolRun run = RunProgram({"/usr/lib/ardour7/ardour-vst3-scanner", "--force", link.string()}, scan);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  }
+}
+
+Environment ArdourHome::env() const {
+  return {{"HOME", home_.Path()},
+          {"XDG_CONFIG_HOME", home_ / ".config"},
+          {"XDG_CACHE_HOME", home_ / ".cache"},
+          {"XDG_DATA_HOME", home_ / ".local/share"},
+          {"LV2_PATH", kLV2Path}};
+}
+
+ToolRun ArdourHome::Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs) const {
+  std::vector<std::string> argv = {"ardour7-lua", script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, env(), timeoutMs);
+}
+
+}  // namespace pelmor::lv2hosts_test

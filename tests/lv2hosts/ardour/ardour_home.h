@@ -1,0 +1,30 @@
+// Ardour 7 headless for tests: a private HOME with the given VST3 bundles
+// scanned (Ardour's own VST3 scanner), an export preset "Float WAV" (32-bit
+// float WAV at the session rate) and Lua DSP scripts installed, in which
+// ardour7-lua runs scripts with the None backend.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lv2hosts/hosts.h"
+
+namespace pelmor::lv2hosts_test {
+
+class ArdourHome {
+ public:
+  // VST3 bundles go into ~/.vst3 and are scanned; Lua DSP scripts into
+  // Ardour's script folder. Failures are test failures.
+  ArdourHome(const std::vector<std::string>& vst3Bundles, const std::vector<std::string>& dspScripts);
+
+  // ardour7-lua `script` with `args` (LV2 hosts find the built bundle).
+  ToolRun Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 120000) const;
+
+  const std::string& Home() const { return home_.Path(); }
+
+ private:
+  Environment env() const;
+  ScratchDir home_;
+};
+
+}  // namespace pelmor::lv2hosts_test
