@@ -14,10 +14,11 @@
 namespace pelmor::tools_test {
 namespace {
 
-// CSV rows by (band, offset): room left/right, effect left/right.
+// CSV rows by (band, offset): room, effect and near-ear change, left/right.
 struct Row {
   double room[2];
   double effect[2];
+  double near[2];
 };
 using Figures = std::map<std::pair<double, double>, Row>;
 
@@ -26,16 +27,18 @@ Figures ParseCsv(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "band_hz,centre_hz,offset_cm,room_left_db,room_right_db,effect_left_db,effect_right_db");
+  EXPECT_EQ(line,
+            "band_hz,centre_hz,offset_cm,room_left_db,room_right_db,effect_left_db,effect_right_db,near_left_db,"
+            "near_right_db");
   while (std::getline(in, line)) {
-    double v[7];
+    double v[9];
     std::istringstream fields(line);
     for (double& x : v) {
       std::string cell;
       std::getline(fields, cell, ',');
       x = std::stod(cell);
     }
-    f[{v[0], v[2]}] = Row{{v[3], v[4]}, {v[5], v[6]}};
+    f[{v[0], v[2]}] = Row{{v[3], v[4]}, {v[5], v[6]}, {v[7], v[8]}};
   }
   return f;
 }
@@ -80,7 +83,7 @@ TEST_F(Measure, WritesThePlotTheCsvAndTheTable) {
   EXPECT_EQ(r.err, "");
   for (const char* want : {"Crosstalk Cancellation, program \"Default\", at 48000 Hz",
                            "loudspeakers 1 m apart, listener 1 m from each (the effect's own distances)",
-                           " band Hz    room  effect    ±2 cm    ±5 cm   ±10 cm\n", "\n   1.25k ", "\n     16k ",
+                           " band Hz    room  effect    ±2 cm    ±5 cm   ±10 cm  near ear\n", "\n   1.25k ", "\n     16k ",
                            "The effect gains up to", "wrote " }) {
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n---\n" << r.out;
   }
