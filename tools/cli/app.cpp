@@ -14,6 +14,7 @@
 #include "tools/demo/piece.h"
 #include "tools/pluginhost/module.h"
 #include "tools/pluginhost/plugin.h"
+#include "tools/fit/command.h"
 #include "tools/measure/command.h"
 
 #include <sndfile.h>
@@ -167,6 +168,24 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
       core::Result<Loaded> l = LoadModule(o.plugin, env);
       if (!l) return l.Err();
       return measure::Run(l->module, l->cls, MeasureJobOf(o), out);
+    }
+    case Command::Fit: {
+      core::Result<Loaded> l = LoadModule(o.plugin, env);
+      if (!l) return l.Err();
+      fit::FitJob job;
+      job.start = MeasureJobOf(o);
+      job.start.plot.clear();
+      job.start.csv.clear();
+      job.criteria = fit::Criteria{o.band, o.sweetSpot};
+      job.keep = o.keep;
+      job.plot = o.plot;
+      job.csv = o.csv;
+      job.saveState = o.saveState;
+      job.vst3Preset = o.vst3Preset;
+      job.force = o.force;
+      job.home = env.home;
+      job.progress = env.progress;
+      return fit::Run(l->module, l->cls, job, out, err);
     }
   }
   return {};

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-#include "tools/common/fail.h"
 
 namespace pelmor::fit {
 namespace {
@@ -15,24 +11,21 @@ namespace {
 // dB of objective per dB of broken constraint, for the global pass.
 constexpr double kPenalty = 10;
 constexpr unsigned long kSeed = 29;
+// Initial steps of the local passes, in coordinates.
+constexpr double kCountStep = 0.05;
+constexpr double kLongStep = 0.02;
+constexpr double kLastStep = 0.01;
+constexpr double kTolerance = 1e-6;
 
-// a before b: meeting the constraints, then the lower objective.
-bool Better(const Score& a, const Score& b) {
-  if (a.Meets() != b.Meets()) return a.Meets();
-  if (a.Meets()) return a.objective < b.objective;
-  const double va = a.Violation(), vb = b.Violation();
-  return va != vb ? va < vb : a.objective < b.objective;
+// The first stepped coordinate among `moved`.
+std::optional<size_t> SteppedOf(const Space& space, const std::vector<size_t>& moved) {
+  for (size_t i : moved) {
+    if (space.Stepped(i)) return i;
+  }
+  return std::nullopt;
 }
 
-int EnvInt(const char* name, int def) {
-  const char* v = std::getenv(name);
-  return v ? std::atoi(v) : def;
-}
-double EnvDouble(const char* name, double def) {
-  const char* v = std::getenv(name);
-  return v ? std::atof(v) : def;
-}
-
+// Every evaluation of a search, and the best of them.
 class Run {
  public:
   Run(const Space& space, Evaluator& evaluator, int total, const std::function<void(int, int)>& progress)
@@ -41,7 +34,7 @@ class Run {
   // The trial at a point of the whole space (null once an evaluation failed).
   const Trial* At(const std::vector<double>& x) {
     if (error_) return nullptr;
-    if (x == lastX_) return &last_;
+    if (x == lastX_) return &last_;  // NLopt asks for the constraints at the same point
     core::Result<Trial> t = evaluator_.Evaluate(space_.Settings(x));
     if (!t) {
       error_ = t.Err();
@@ -54,6 +47,7 @@ class Run {
     lastX_ = x;
     return &last_;
   }
+
   void Consider(const Trial& t, const std::vector<double>& x) {
     if (!best_ || Better(t.score, best_->score)) {
       best_ = t;
@@ -65,17 +59,12 @@ class Run {
     }
   }
 
-  // The best trial of the evaluations after a mark.
-  struct Mark {};
-  Mark Begin() {
-    sinceBest_.reset();
-    lastX_.clear();
-    return {};
-  }
-  std::pair<Score, std::vector<double>> Since(Mark) const { return {*sinceBest_, sinceX_}; }
+  // The best of the evaluations from here on, reported by Since.
+  void Mark() { sinceBest_.reset(); }
+  std::pair<Score, std::vector<double>> Since() const { return {*sinceBest_, sinceX_}; }
 
   const core::Error& Error() const { return error_; }
-  const std::optional<Trial>& Best() const { return best_; }
+  const Trial& Best() const { return *best_; }
   const std::vector<double>& BestX() const { return bestX_; }
   int Done() const { return done_; }
 
@@ -94,7 +83,7 @@ class Run {
   std::vector<double> sinceX_;
 };
 
-// A pass over some coordinates of the space, the others held at `base`.
+// Some coordinates of the space, the others held at `base`.
 struct Pass {
   Run* run;
   std::vector<double> base;
@@ -104,11 +93,6 @@ struct Pass {
     std::vector<double> p = base;
     for (size_t i = 0; i < moved.size(); ++i) p[moved[i]] = x[i];
     return p;
-  }
-  std::vector<double> Coordinates(const std::vector<double>& p) const {
-    std::vector<double> x;
-    for (size_t i : moved) x.push_back(p[i]);
-    return x;
   }
 };
 
@@ -131,119 +115,125 @@ void Constraints(unsigned m, double* result, unsigned, const double* x, double*,
   for (unsigned i = 0; i < m; ++i) result[i] = margins[i];
 }
 
-// Runs `algorithm` over the pass's coordinates from its base point.
-void Optimise(Pass& pass, nlopt_algorithm algorithm, int evaluations, bool constrained, double step) {
-  if (pass.moved.empty() || evaluations <= 0) return;
+// The global pass (penalised) or a local one (constrained) over the pass's
+// coordinates from its base point; a pass with none moved evaluates that point.
+void Optimise(Pass& pass, bool global, int evaluations, double step) {
+  if (pass.moved.empty()) {
+    pass.run->At(pass.base);
+    return;
+  }
   const unsigned n = static_cast<unsigned>(pass.moved.size());
-  nlopt_opt opt = nlopt_create(algorithm, n);
+  nlopt_opt opt = nlopt_create(global ? NLOPT_GN_CRS2_LM : NLOPT_LN_COBYLA, n);
   const std::vector<double> lo(n, 0.0), hi(n, 1.0);
   nlopt_set_lower_bounds(opt, lo.data());
   nlopt_set_upper_bounds(opt, hi.data());
-  std::vector<double> tolerance;
-  if (constrained) {
-    nlopt_set_min_objective(opt, &Objective, &pass);
-    const unsigned m = static_cast<unsigned>(pass.run->Best()->score.Margins().size());
-    tolerance.assign(m, 0.0);
-    nlopt_add_inequality_mconstraint(opt, m, &Constraints, &pass, tolerance.data());
-  } else {
+  const unsigned m = static_cast<unsigned>(pass.run->Best().score.Margins().size());
+  const std::vector<double> tolerance(m, 0.0);
+  if (global) {
     nlopt_set_min_objective(opt, &Penalised, &pass);
+  } else {
+    nlopt_set_min_objective(opt, &Objective, &pass);
+    nlopt_add_inequality_mconstraint(opt, m, &Constraints, &pass, tolerance.data());
+    nlopt_set_initial_step1(opt, step);
   }
   nlopt_set_maxeval(opt, evaluations);
-  if (step > 0) nlopt_set_initial_step1(opt, step);
-  nlopt_set_xtol_abs1(opt, 1e-6);
+  nlopt_set_xtol_abs1(opt, kTolerance);
   nlopt_srand(kSeed);
-  std::vector<double> x = pass.Coordinates(pass.base);
+  std::vector<double> x;
+  for (size_t i : pass.moved) x.push_back(pass.base[i]);
   double f = 0;
   nlopt_optimize(opt, x.data(), &f);
   nlopt_destroy(opt);
 }
 
-void Debug(const char* what, const Run& run) {
-  if (!std::getenv("FIT_DEBUG")) return;
-  std::fprintf(stderr, "%s: best %.3f viol %.3f done %d:", what, run.Best()->score.objective,
-               run.Best()->score.Violation(), run.Done());
-  for (const cli::Setting& s : run.Best()->settings) std::fprintf(stderr, " %s", s.value.c_str());
-  std::fprintf(stderr, "\n");
+}  // namespace
+
+bool Better(const Score& a, const Score& b) {
+  if (a.Meets() != b.Meets()) return a.Meets();
+  if (a.Meets()) return a.objective < b.objective;
+  const double va = a.Violation(), vb = b.Violation();
+  return va != vb ? va < vb : a.objective < b.objective;
 }
 
-}  // namespace
+int Budget::Total(const Space& space) const {
+  std::vector<size_t> searched;
+  for (size_t i = 0; i < space.Size(); ++i) {
+    if (i != space.HeldDistance()) searched.push_back(i);
+  }
+  const std::optional<size_t> stepped = SteppedOf(space, searched);
+  int total = global + (stepped ? (space.Steps(*stepped) + 1) * perCount + polished * local : local);
+  if (space.HeldDistance()) total += last;
+  return total;
+}
 
 core::Result<Found> Search(const Space& space, Evaluator& evaluator, const Budget& budget,
                            const std::function<void(int done, int total)>& progress) {
-  const size_t n = space.Size();
-  Run run(space, evaluator, budget.Total(), progress);
+  const int total = budget.Total(space);
+  Run run(space, evaluator, total, progress);
 
-  // The start as it is: the search never ends worse than where it began.
+  // The start as it is. It can be the result only as a possible geometry,
+  // which the searched points always are.
+  Found found;
   core::Result<Trial> start = evaluator.Evaluate({});
   if (!start) return start.Err();
+  found.start = *start;
   std::vector<double> base = space.Start();
   const std::optional<size_t> held = space.HeldDistance();
   if (held) base[*held] = space.HeldCoordinate();
-  run.Consider(*start, base);
+  if (space.StartPossible()) {
+    run.Consider(*start, base);
+  } else {
+    run.At(base);
+  }
 
-  std::vector<size_t> all, continuous;
-  for (size_t i = 0; i < n; ++i) {
+  std::vector<size_t> searched, continuous;
+  for (size_t i = 0; i < space.Size(); ++i) {
     if (i == held) continue;
-    all.push_back(i);
+    searched.push_back(i);
     if (!space.Stepped(i)) continuous.push_back(i);
   }
 
-  // Global pass on the penalised objective.
-  {
-    Pass pass{&run, base, all};
-    Optimise(pass, static_cast<nlopt_algorithm>(EnvInt("FIT_GLOBAL", NLOPT_GN_CRS2_LM)), EnvInt("FIT_G", budget.global),
-             false, 0);
-    if (run.Error()) return run.Error();
-    Debug("global", run);
-  }
+  Pass global{&run, run.BestX(), searched};
+  Optimise(global, true, budget.global, 0);
+  if (run.Error()) return run.Error();
 
-  // Every step count, with a short local pass from the global best; then
-  // longer ones at the best counts.
-  std::optional<size_t> stepped;
-  for (size_t i : all) {
-    if (space.Stepped(i) && !stepped) stepped = i;
-  }
-  const nlopt_algorithm local = static_cast<nlopt_algorithm>(EnvInt("FIT_LOCAL", NLOPT_LN_COBYLA));
+  const std::optional<size_t> stepped = SteppedOf(space, searched);
   if (stepped) {
-    const std::vector<double> centre = run.BestX();
+    const std::vector<double> from = run.BestX();
+    const int steps = space.Steps(*stepped);
     std::vector<std::pair<Score, std::vector<double>>> counts;
-    for (int k = 0; k <= space.Steps(*stepped); ++k) {
-      Pass pass{&run, centre, continuous};
-      pass.base[*stepped] = static_cast<double>(k) / space.Steps(*stepped);
-      Run::Mark mark = run.Begin();
-      Optimise(pass, local, EnvInt("FIT_C", budget.perCount), true, EnvDouble("FIT_STEP", 0.05));
+    for (int k = 0; k <= steps; ++k) {
+      Pass pass{&run, from, continuous};
+      pass.base[*stepped] = static_cast<double>(k) / steps;
+      run.Mark();
+      Optimise(pass, false, budget.perCount, kCountStep);
       if (run.Error()) return run.Error();
-      counts.push_back(run.Since(mark));
+      counts.push_back(run.Since());
     }
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return Better(a.first, b.first); });
-    Debug("counts", run);
     for (size_t k = 0; k < counts.size() && static_cast<int>(k) < budget.polished; ++k) {
       Pass pass{&run, counts[k].second, continuous};
-      Optimise(pass, local, EnvInt("FIT_L", budget.local), true, EnvDouble("FIT_STEP2", 0.02));
+      Optimise(pass, false, budget.local, kLongStep);
       if (run.Error()) return run.Error();
     }
   } else {
     Pass pass{&run, run.BestX(), continuous};
-    Optimise(pass, local, EnvInt("FIT_L", budget.local), true, EnvDouble("FIT_STEP", 0.05));
+    Optimise(pass, false, budget.local, kCountStep);
     if (run.Error()) return run.Error();
   }
-  Debug("local", run);
 
-  // Last, the listener distance joins the loudspeaker distance, from the best.
   if (held) {
     std::vector<size_t> moved = continuous;
     moved.push_back(*held);
     Pass pass{&run, run.BestX(), moved};
-    Optimise(pass, local, EnvInt("FIT_F", budget.final), true, 0.01);
+    Optimise(pass, false, budget.last, kLastStep);
     if (run.Error()) return run.Error();
-    Debug("final", run);
   }
 
-  Found found;
   found.evaluations = run.Done();
-  if (run.Best()->score.Meets()) found.best = run.Best();
-  found.leastBroken = *run.Best();
-  if (progress) progress(budget.Total(), budget.Total());
+  if (run.Best().score.Meets()) found.best = run.Best();
+  found.leastBroken = run.Best();
+  if (progress) progress(total, total);
   return found;
 }
 

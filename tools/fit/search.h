@@ -1,7 +1,14 @@
-// The search of `auralind fit`, with NLopt: a global derivative-free pass
-// over the whole space, then local passes from the best points it found,
-// all with a fixed number of evaluations in a fixed order and fixed seeds,
-// so the same inputs give the same result on any machine.
+// The search of `auralind fit`, with NLopt:
+//  1. a global pass (controlled random search with local mutation) over the
+//     whole space, the constraints as a penalty, a stepped parameter taking
+//     the step its coordinate rounds to;
+//  2. for each step count of the stepped parameter, a short local pass
+//     (COBYLA, the constraints as they are) from the global pass's best;
+//     then long local passes at the best counts;
+//  3. when the listener distance was held (see Space), a last local pass
+//     with it free as well.
+// Every pass has a fixed number of evaluations, a fixed order and a fixed
+// seed, so the same inputs give the same result on any machine.
 #pragma once
 
 #include <functional>
@@ -13,22 +20,22 @@
 
 namespace pelmor::fit {
 
-inline constexpr core::ErrorKind ErrSearch{"fit: search failed"};
-
 // The evaluations each pass may spend.
 struct Budget {
-  int global = 1500;   // the global pass over the whole space
-  int perCount = 60;   // a short local pass at each step count
-  int polished = 2;    // step counts given a long local pass
-  int local = 250;     // per long local pass
-  int final = 150;     // the last pass, with the listener distance free
-  int counts = 16;     // step counts (for the total)
-  int Total() const { return global + perCount * counts + polished * local + final; }
+  int global = 1500;
+  int perCount = 60;  // the short pass at each step count
+  int polished = 2;   // step counts given a long pass
+  int local = 250;    // each long pass
+  int last = 150;     // the pass with the listener distance free
+
+  // Evaluations in all for `space`.
+  int Total(const Space& space) const;
 };
 
 struct Found {
-  std::optional<Trial> best;  // the best setting that meets the constraints, if any
-  Trial leastBroken;          // the setting closest to meeting them
+  Trial start;                // the start as it is
+  std::optional<Trial> best;  // the best setting found that meets the constraints (possibly the start)
+  Trial leastBroken;          // when none does, the one closest to meeting them
   int evaluations = 0;
 };
 
@@ -36,5 +43,9 @@ struct Found {
 // the budget's total.
 core::Result<Found> Search(const Space& space, Evaluator& evaluator, const Budget& budget,
                            const std::function<void(int done, int total)>& progress);
+
+// a before b: meeting the constraints first, then the lower objective
+// (then the smaller violation).
+bool Better(const Score& a, const Score& b);
 
 }  // namespace pelmor::fit

@@ -103,7 +103,11 @@ double Space::DistanceCoordinate(double plain) const {
 double Space::SpacingTop(double distance) const { return std::min(spacingDim_.hi, 2 * distance); }
 
 std::string Space::Text(const Dim& d, double plain) const {
-  return plugin_->FormatValue(d.param.id, plugin_->ToNormalized(d.param.id, plain));
+  const std::string text = plugin_->FormatValue(d.param.id, plugin_->ToNormalized(d.param.id, plain));
+  // The display text of the value that text stands for, which is the one
+  // the plug-in shows once it is set ("1 m" rather than "100 cm").
+  core::Result<double> n = plugin_->ParseValue(d.param, text);
+  return n ? plugin_->FormatValue(d.param.id, *n) : text;
 }
 
 std::vector<cli::Setting> Space::Settings(std::span<const double> x) const {
