@@ -21,6 +21,7 @@ enum class Command { Help, Version, Render, Info, Demo, Editor, Measure, Fit };
 struct Setting {
   std::string parameter;
   std::string value;
+  friend bool operator==(const Setting&, const Setting&) = default;
 };
 
 struct Options {

@@ -52,9 +52,9 @@ struct Score {
 Score Assess(const std::vector<std::vector<measure::BandFigures>>& figures, const std::vector<measure::Band>& bands,
              double sweetSpot);
 
-// The broken constraints in words, e.g. "8 kHz is 2.3 dB worse than the
-// room alone (at most 1 dB); the near ear changes by +4.1 dB at 200 Hz (at
-// most ±3 dB)"; empty when all hold.
+// The broken constraints in words, e.g. "worse than the room alone (at most
+// 1 dB) at 8 kHz by 2.3 dB; near ear coloured beyond ±3 dB at 200 Hz by
+// +4.1 dB"; empty when all hold.
 std::string DescribeBroken(const Score& s, const std::vector<measure::Band>& bands);
 
 }  // namespace pelmor::fit

@@ -329,6 +329,15 @@ core::Error Plugin::LoadState(std::string_view bytes) {
   return {};
 }
 
+core::Error Plugin::LoadControllerState(std::string_view componentState) {
+  StreamRef s;
+  if (s.s == nullptr || !s.Write(componentState)) return tools::Fail(ErrState, "out of memory for the state");
+  if (controller_->vtbl->setComponentState(controller_, s.Get()) != vst3::kResultOk) {
+    return tools::Fail(ErrState, "the plug-in's controller rejected the state");
+  }
+  return {};
+}
+
 core::Result<std::string> Plugin::SaveState() const {
   StreamRef s;
   if (s.s == nullptr) return tools::Fail(ErrState, "out of memory for the state");

@@ -99,6 +99,9 @@ class Plugin {
 
   // The component state: what a DAW stores in its project.
   core::Error LoadState(std::string_view bytes);
+  // The component state handed to the controller (setComponentState), as a
+  // DAW does after the component's own when it loads a preset.
+  core::Error LoadControllerState(std::string_view componentState);
   core::Result<std::string> SaveState() const;
 
   // Stereo in, stereo out at `sampleRate` with blocks of up to `maxBlock`
