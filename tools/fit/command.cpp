@@ -155,6 +155,8 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
   r.fitted = result.score;
   r.startTable = measure::Simulate(before->ir, room, 0);
   r.fittedTable = measure::Simulate(after->ir, room, 0);
+  r.startPeak = measure::PeakGain(before->ir);
+  r.fittedPeak = measure::PeakGain(after->ir);
   r.evaluations = evaluator.Renders();
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 

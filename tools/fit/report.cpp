@@ -30,6 +30,12 @@ std::string SignedDb(double v) {
   return (v < 0 ? "-" : "+") + t;
 }
 
+// A third-octave centre by its usual name: "20 Hz", "1.25 kHz".
+std::string HzName(double hz) {
+  const double nominal = std::round(hz * 100) / 100;
+  return nominal >= 1000 ? core::FormatPrecision(nominal / 1000, 3) + " kHz" : core::FormatPrecision(nominal, 2) + " Hz";
+}
+
 std::string WithUnits(const std::string& text, const std::string& units) {
   return units.empty() ? text : text + " " + units;
 }
@@ -121,7 +127,10 @@ std::string ReportText(const Report& r) {
     t += "  " + Left(row.name, nameW + 2) + Left(WithUnits(row.start, row.units), startW + 2) +
          WithUnits(row.result, row.units) + (row.kept ? "  (kept)" : "") + "\n";
   }
-  t += "  Output Gain, Bypass and AGC are left as they were.\n\n";
+  t += "  Output Gain, Bypass and AGC are left as they were.\n";
+  t += core::Format("  At %s its outputs can be up to %s dB louder than its inputs (the start: %s dB): leave that\n"
+                    "  headroom, or lower Output Gain.\n\n",
+                    HzName(r.fittedPeak.hz), SignedDb(r.fittedPeak.db), SignedDb(r.startPeak.db));
 
   if (r.improved) {
     t += "to use the result, add to the start's options:\n  ";

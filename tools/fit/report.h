@@ -33,6 +33,7 @@ struct Report {
   bool improved = false;               // false: nothing beat the start, which is the result
   Score start, fitted;                 // the objective's figures
   measure::Measurement startTable, fittedTable;  // the measure figures, centred
+  measure::OutputPeak startPeak, fittedPeak;     // how far the outputs rise over the inputs
   int evaluations = 0;
   double seconds = 0;
 };

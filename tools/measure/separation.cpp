@@ -115,6 +115,20 @@ std::vector<std::array<std::array<Complex, 2>, 2>> Spectra(const ImpulseResponse
   return out;
 }
 
+OutputPeak PeakGain(const ImpulseResponses& ir) {
+  std::vector<double> hz;
+  for (int n = 13; std::pow(10.0, n / 10.0) < ir.rate / 2; ++n) hz.push_back(std::pow(10.0, n / 10.0));
+  const std::vector<std::array<std::array<Complex, 2>, 2>> s = Spectra(ir, hz);
+  OutputPeak peak{-HUGE_VAL, 0};
+  for (size_t f = 0; f < hz.size(); ++f) {
+    for (int o = 0; o < 2; ++o) {
+      const double db = 20.0 * std::log10(std::abs(s[f][o][0]) + std::abs(s[f][o][1]));
+      if (db > peak.db) peak = {db, hz[f]};
+    }
+  }
+  return peak;
+}
+
 const std::vector<BandFigures>& Measurement::At(double offset) const {
   size_t best = 0;
   for (size_t i = 1; i < offsets.size(); ++i) {

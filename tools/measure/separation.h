@@ -32,6 +32,15 @@ std::complex<double> Spectrum(const std::vector<float>& h, double rate, double h
 std::vector<std::array<std::array<std::complex<double>, 2>, 2>> Spectra(const ImpulseResponses& ir,
                                                                          std::span<const double> hz);
 
+// The most an output rises over the inputs: the largest |h[o][0]| + |h[o][1]|
+// (both inputs at full level, in whatever phase is worst) at the
+// third-octave centres from 20 Hz to below half the rate, in dB, and where.
+struct OutputPeak {
+  double db = 0;
+  double hz = 0;
+};
+OutputPeak PeakGain(const ImpulseResponses& ir);
+
 // Crosstalk in dB for a signal on the left and on the right input.
 struct Sides {
   double left = 0;

@@ -109,7 +109,8 @@ TEST_F(Fit, A180By200RoomBeatsBothFactoryProgramsAndMeasureFindsTheConstraintsMe
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "") << "no progress bar when standard error is not a terminal";
   for (const char* want : {"Crosstalk Cancellation fitted to loudspeakers 1.8 m apart, listener 2 m from each",
-                           "  Loudspeaker Distance  1 m ", "to use the result, add to the start's options:\n  --set ",
+                           "  Loudspeaker Distance  1 m ", "dB louder than its inputs (the start: +3.0 dB)",
+                           "to use the result, add to the start's options:\n  --set ",
                            "\nseparation gain over 200 Hz \u2013 8 kHz: start ", "wrote " }) {
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n---\n" << r.out;
   }

@@ -106,6 +106,21 @@ TEST(Separation, TheNearEarChangeIsTheEffectsLevelOverTheRoomsAndItsColouringLea
   EXPECT_EQ((Sides{-2, 3}.Farthest()), 3);
 }
 
+TEST(Separation, TheOutputsPeakWhereTheCancellingSignalAddsToTheDirectOne) {
+  const OutputPeak none = PeakGain(Identity(kRate));
+  EXPECT_NEAR(none.db, 0, 1e-9);
+  // The other input, inverted and low-passed (two taps), adds most at the
+  // lowest frequency: 1 + 0.7.
+  ImpulseResponses lowpassed = OneStep(0.35, 12);
+  for (int o = 0; o < 2; ++o) {
+    lowpassed.h[o][o].resize(14, 0.0f);
+    lowpassed.h[o][1 - o].push_back(-0.35f);
+  }
+  const OutputPeak one = PeakGain(lowpassed);
+  EXPECT_NEAR(one.db, 20 * std::log10(1.7), 0.01);
+  EXPECT_NEAR(one.hz, 20, 0.5);
+}
+
 TEST(Separation, WithoutTheEffectItIsTheRoomsOwnCrosstalk) {
   const Measurement m = Simulate(Identity(kRate), Room{100, 100}, 0);
   ASSERT_EQ(m.bands.size(), 23u);
