@@ -108,9 +108,14 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
     if (job.home.empty()) return tools::Fail(files::ErrUnwritable, "cannot find ~/.vst3: HOME is not set");
     presetPath = VstPresetPath(*module, cls, job.home, job.vst3Preset);
   }
+  std::vector<std::string> paths;
   for (const std::string* path : {&job.plot, &job.csv, &job.saveState, static_cast<const std::string*>(&presetPath)}) {
     if (path->empty()) continue;
+    if (std::find(paths.begin(), paths.end(), *path) != paths.end()) {
+      return tools::Fail(cli::ErrUsage, "%q is named for two of fit's outputs", *path);
+    }
     if (core::Error e = files::CheckWritable(*path, job.force)) return e;
+    paths.push_back(*path);
   }
 
   // The start, and what may change.

@@ -64,6 +64,10 @@ core::Result<std::optional<files::TempFile>> OpenOutput(const std::string& path)
 }
 
 core::Error CheckBand(const BandRange& band, double rate) {
+  if (ThirdOctaveBands(rate / 2).empty()) {
+    return tools::Fail(ErrMeasure, "at %s Hz no third-octave band from 100 Hz up lies below half the sample rate",
+                       core::FormatShortest(rate));
+  }
   if (BandsIn(ThirdOctaveBands(rate / 2), band).empty()) {
     return tools::Fail(cli::ErrUsage,
                        "--band: %s holds no third-octave band (100 Hz \u2013 16 kHz, below half the sample rate)",
@@ -167,10 +171,6 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
   const Conditions& conditions = *found;
   const double reach = kOffsetSteps[std::size(kOffsetSteps) - 1];
   if (core::Error err = CheckRoom(conditions.room, kHeadRadius, job.offset - reach, job.offset + reach)) return err;
-  if (ThirdOctaveBands(job.rate / 2).empty()) {
-    return tools::Fail(ErrMeasure, "at %s Hz no third-octave band from 100 Hz up lies below half the sample rate",
-                       core::FormatShortest(job.rate));
-  }
   if (core::Error err = CheckBand(job.band, job.rate)) return err;
 
   const Measurement m = Simulate(effect->ir, conditions.room, job.offset);

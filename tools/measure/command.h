@@ -40,8 +40,8 @@ struct EffectResponse {
   std::string program;       // the selected factory program's name, or empty
 };
 
-// Refuses a band range that holds none of the third-octave bands at `rate` (a
-// usage error).
+// Refuses a rate below every third-octave band, and a band range that holds
+// none of the bands at `rate` (a usage error).
 core::Error CheckBand(const BandRange& band, double rate);
 
 // The state file a job starts from, read (empty when it names none).

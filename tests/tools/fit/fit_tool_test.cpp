@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "tools/cli/render.h"
@@ -59,17 +58,27 @@ double Objective(const std::vector<std::map<std::string, double>>& rows, const s
   return sum / n;
 }
 
-// The --set entries of the report's line that gives the result.
+// The --set entries of the report's line that gives the result (each word
+// bare or in double quotes).
 std::vector<cli::Setting> SetLines(const std::string& report) {
   std::vector<cli::Setting> out;
-  const std::regex set("--set (\"([^\"]*)\"|([^ \"]+))");
   const size_t at = report.find("to use the result");
   const std::string line = report.substr(at, report.find("\n\n", at) - at);
-  for (std::sregex_iterator it(line.begin(), line.end(), set), end; it != end; ++it) {
-    const std::string word = (*it)[2].matched ? (*it)[2].str() : (*it)[3].str();
-    out.push_back(*cli::ParseSetting(word));
+  for (size_t pos = line.find("--set "); pos != std::string::npos; pos = line.find("--set ", pos)) {
+    pos += 6;
+    const bool quoted = line[pos] == '"';
+    const size_t end = quoted ? line.find('"', pos + 1) : std::min(line.find(' ', pos), line.size());
+    out.push_back(*cli::ParseSetting(line.substr(pos + (quoted ? 1 : 0), end - pos - (quoted ? 1 : 0))));
+    pos = end;
   }
   return out;
+}
+
+// A report without the time its search took.
+std::string WithoutTiming(std::string report) {
+  const size_t at = report.find(" tried in ");
+  if (at != std::string::npos) report.erase(at, report.find('\n', at) - at);
+  return report;
 }
 
 class Fit : public testing::Test {
@@ -183,6 +192,30 @@ TEST_F(Fit, WhenTheEffectAlreadyFitsTheRoomTheResultIsNoWorseThanTheStart) {
   EXPECT_LE(result, start);
 }
 
+TEST_F(Fit, WhenNothingBeatsTheStartItSaysSoAndKeepsTheStart) {
+  // A fitted setting with only its step count free: no other count does better.
+  const std::vector<cli::Setting> start = {{"Loudspeaker Distance", "2.1 m"}, {"Listener Distance", "2 m"},
+                                           {"Recursion Steps", "9"},         {"Attenuation", "-0.36"},
+                                           {"Filter Frequency", "3.98 kHz"}, {"Filter Gain", "-19.55"}};
+  std::vector<std::string> args = {"--room", "180,200", "--save-state", dir / "fit.state"};
+  for (const cli::Setting& s : start) {
+    args.insert(args.end(), {"--set", s.parameter + "=" + s.value});
+    if (s.parameter != "Recursion Steps") args.insert(args.end(), {"--keep", s.parameter});
+  }
+  const ToolRun r = Run("fit", args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("No setting found does better than the start, which stays as it is:\n  --set "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  Recursion Steps       9          9\n"), std::string::npos) << r.out;
+  std::unique_ptr<pluginhost::Plugin> saved = Fresh(), wanted = Fresh();
+  ASSERT_TRUE(saved->LoadState(ReadText(dir / "fit.state")).Ok());
+  ASSERT_TRUE(cli::ApplyStart(*wanted, "", start).Ok());
+  for (const pluginhost::Parameter& p : wanted->Parameters()) {
+    EXPECT_EQ(saved->Normalized(p.id), wanted->Normalized(p.id)) << p.title;
+  }
+}
+
 TEST_F(Fit, KeepHoldsValuesExactlyAndThePresetLoadsBackToTheResult) {
   // Two parameters searched, so the run is short.
   const std::vector<std::string> args = {"--room", "180,200", "--set", "Attenuation=-2.37", "--set",
@@ -246,8 +279,7 @@ TEST_F(Fit, KeepHoldsValuesExactlyAndThePresetLoadsBackToTheResult) {
   const ToolRun replaced = Run("fit", forced);
   ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
   EXPECT_EQ(ReadText(PresetPath("Test Room")), preset);
-  const auto withoutTiming = [](std::string s) { return std::regex_replace(s, std::regex(" tried in [0-9.]+ s"), ""); };
-  EXPECT_EQ(withoutTiming(replaced.out), withoutTiming(r.out));
+  EXPECT_EQ(WithoutTiming(replaced.out), WithoutTiming(r.out));
 }
 
 TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
@@ -270,6 +302,8 @@ TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
       {{"--room", "180,200", "--vst3-preset", "a/b"}, 2, "--vst3-preset: \"a/b\" cannot be a file name"},
       {{"--room", "180,200", "--vst3-preset", ".."}, 2, "--vst3-preset: \"..\" cannot be a file name"},
       {{"--room", "180,200", "--csv", dir / "taken.csv"}, 1, "taken.csv\" exists; --force replaces it"},
+      {{"--room", "180,200", "--csv", dir / "twice"}, 2, "twice\" is named for two of fit's outputs"},
+      {{"--room", "180,200", "--rate", "100"}, 1, "at 100 Hz no third-octave band from 100 Hz up"},
       {{"--set", "Attenuation=-3"}, 2, "fit needs the room you listen in"},
       {{"--room", "180,200", "--set", "Filter Gain=3", "--set", "Attenuation=0", "--set", "Recursion Steps=16",
         "--keep", "Filter Gain", "--keep", "Attenuation", "--keep", "Recursion Steps", "--keep",
@@ -280,9 +314,8 @@ TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
     SCOPED_TRACE(c.want);
     const std::vector<std::string> before = dir.Entries();
     std::vector<std::string> args = c.args;
-    for (const std::string out : {"--plot", "--save-state"}) {
-      args.insert(args.end(), {out, dir / ("new/out" + out.substr(2))});
-    }
+    args.insert(args.end(), {"--plot", dir / "new/out.png", "--save-state", dir / "new/out.state"});
+    if (c.want.find("twice") != std::string::npos) args.insert(args.end(), {"--plot", dir / "twice"});
     args.insert(args.end(), {"--vst3-preset", "Refused"});
     const ToolRun r = Run("fit", args);
     EXPECT_EQ(r.exitCode, c.exit);
