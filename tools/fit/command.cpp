@@ -168,7 +168,7 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
   core::Result<std::unique_ptr<pluginhost::Plugin>> fitted = SetUp(module, cls, job, *state, result.settings);
   if (!fitted) return fitted.Err();
   PlotData plot;
-  for (const char* name : kSearched) {
+  for (std::string_view name : kSearched) {
     const pluginhost::Parameter p = *(*fitted)->FindParameter(name);
     SettingRow row{p.title, p.units, (*reference)->FormatValue(p.id, (*reference)->Normalized(p.id)),
                    (*fitted)->FormatValue(p.id, (*fitted)->Normalized(p.id)), false};

@@ -24,7 +24,7 @@ core::Result<Space> Space::Make(const pluginhost::Plugin& plugin, const std::vec
     keptIds.push_back(p->id);
   }
   std::vector<Dim> all;
-  for (const char* name : kSearched) {
+  for (std::string_view name : kSearched) {
     core::Result<pluginhost::Parameter> p = plugin.FindParameter(name);
     if (!p) return tools::Fail(ErrSpace, "the plug-in has no parameter %q to search", name);
     Dim d{*p, plugin.ToPlain(p->id, 0.0), plugin.ToPlain(p->id, 1.0), false};

@@ -12,10 +12,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
 #include "tools/cli/options.h"
+#include "tools/measure/room.h"
 #include "tools/pluginhost/plugin.h"
 
 namespace pelmor::fit {
@@ -23,10 +25,10 @@ namespace pelmor::fit {
 inline constexpr core::ErrorKind ErrSpace{"fit: nothing to search"};
 
 // The parameters the search changes; no others are ever touched.
-inline constexpr const char* kSpacingName = "Loudspeaker Distance";
-inline constexpr const char* kDistanceName = "Listener Distance";
-inline constexpr const char* kSearched[] = {kSpacingName,       kDistanceName, "Recursion Steps",
-                                            "Attenuation",      "Filter Frequency", "Filter Gain"};
+inline constexpr std::string_view kSpacingName = measure::kSpacingParameter;
+inline constexpr std::string_view kDistanceName = measure::kDistanceParameter;
+inline constexpr std::string_view kSearched[] = {kSpacingName,  kDistanceName,      "Recursion Steps",
+                                                 "Attenuation", "Filter Frequency", "Filter Gain"};
 
 class Space {
  public:

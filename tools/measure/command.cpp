@@ -18,8 +18,6 @@ namespace {
 constexpr int kBlock = 4096;
 constexpr double kResponseSeconds = 0.25;  // long enough for the slowest shelf (20 Hz) to die away
 constexpr float kNegligible = 1e-12f;      // relative to the largest sample
-constexpr const char* kSpacingName = "Loudspeaker Distance";
-constexpr const char* kDistanceName = "Listener Distance";
 constexpr size_t kMaxStateBytes = 64u << 20;
 
 std::string ProgramName(const pluginhost::Plugin& plugin) {
@@ -32,8 +30,8 @@ std::string ProgramName(const pluginhost::Plugin& plugin) {
 // The distances the cascade runs with: the parameters' values, with the
 // effect's own rule for a spacing wider than twice the distance.
 std::optional<Room> EffectRoom(const pluginhost::Plugin& plugin, const MeasureJob& job) {
-  core::Result<pluginhost::Parameter> spacing = plugin.FindParameter(kSpacingName);
-  core::Result<pluginhost::Parameter> distance = plugin.FindParameter(kDistanceName);
+  core::Result<pluginhost::Parameter> spacing = plugin.FindParameter(kSpacingParameter);
+  core::Result<pluginhost::Parameter> distance = plugin.FindParameter(kDistanceParameter);
   if (!spacing || !distance) return std::nullopt;
   // Selecting a program counts as editing the listener distance.
   bool spacingLast = false;
@@ -155,7 +153,7 @@ core::Result<Conditions> ConditionsFor(const pluginhost::ClassInfo& cls, const M
     conditions.room = *effect.room;
   } else {
     return tools::Fail(ErrMeasure, "the plug-in has no %q and %q; give the room with --room SPACING,DISTANCE",
-                       kSpacingName, kDistanceName);
+                       kSpacingParameter, kDistanceParameter);
   }
   return conditions;
 }

@@ -17,31 +17,49 @@ constexpr size_t kPhasorRun = 256;
 double RatioDb(double contra, double ipsi) { return 10.0 * std::log10(contra / ipsi); }
 
 // Frequencies whose spectra are summed side by side.
-constexpr size_t kLanes = 16;
+constexpr size_t kLanes = 32;
 
 // Samples [start, end) of the four responses h into the sums of kLanes
 // frequencies, each phasor z stepping on by its step: Spectrum's steps with
 // the complex products written out (finite products round as std::complex's
 // do). Built for AVX2 as well, which rounds each lane alike.
 __attribute__((target_clones("avx2", "default"))) void AddRun(const float* const h[4], size_t start, size_t end,
-                                                              double* __restrict zRe, double* __restrict zIm,
-                                                              const double* __restrict stepRe,
-                                                              const double* __restrict stepIm,
-                                                              double (*__restrict sumRe)[kLanes],
-                                                              double (*__restrict sumIm)[kLanes]) {
+                                                              double* zRe, double* zIm, const double* stepRe,
+                                                              const double* stepIm, double (*sumRe)[kLanes],
+                                                              double (*sumIm)[kLanes]) {
+  // In locals, which the compiler keeps in registers.
+  double zr[kLanes], zi[kLanes], sr[kLanes], si[kLanes], accRe[4][kLanes], accIm[4][kLanes];
+  for (size_t l = 0; l < kLanes; ++l) {
+    zr[l] = zRe[l];
+    zi[l] = zIm[l];
+    sr[l] = stepRe[l];
+    si[l] = stepIm[l];
+    for (int r = 0; r < 4; ++r) {
+      accRe[r][l] = sumRe[r][l];
+      accIm[r][l] = sumIm[r][l];
+    }
+  }
   for (size_t k = start; k < end; ++k) {
     for (int r = 0; r < 4; ++r) {
       const double x = static_cast<double>(h[r][k]);
       for (size_t l = 0; l < kLanes; ++l) {
-        sumRe[r][l] += x * zRe[l];
-        sumIm[r][l] += x * zIm[l];
+        accRe[r][l] += x * zr[l];
+        accIm[r][l] += x * zi[l];
       }
     }
     for (size_t l = 0; l < kLanes; ++l) {
-      const double re = zRe[l] * stepRe[l] - zIm[l] * stepIm[l];
-      const double im = zRe[l] * stepIm[l] + zIm[l] * stepRe[l];
-      zRe[l] = re;
-      zIm[l] = im;
+      const double re = zr[l] * sr[l] - zi[l] * si[l];
+      const double im = zr[l] * si[l] + zi[l] * sr[l];
+      zr[l] = re;
+      zi[l] = im;
+    }
+  }
+  for (size_t l = 0; l < kLanes; ++l) {
+    zRe[l] = zr[l];
+    zIm[l] = zi[l];
+    for (int r = 0; r < 4; ++r) {
+      sumRe[r][l] = accRe[r][l];
+      sumIm[r][l] = accIm[r][l];
     }
   }
 }
