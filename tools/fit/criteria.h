@@ -14,7 +14,7 @@
 namespace pelmor::fit {
 
 inline constexpr double kMaxLoss = 1.0;       // dB a band may be worse than the room alone
-inline constexpr double kMaxColouring = 3.0;  // dB either way
+inline constexpr double kMaxColouring = measure::kColouringLimit;  // dB either way
 inline constexpr int kHeadPositions = 10;
 
 struct Criteria {

@@ -25,8 +25,6 @@ static_assert(std::size(kMoved) + 1 == std::size(kOffsetSteps));
 constexpr chart::Frame kMain{104, 128, 892, 540};
 constexpr chart::Frame kNearPanel{104, 584, 892, 740};
 constexpr double kLegendX = 920, kLegendW = 252;
-// The colouring `auralind fit` allows, marked on the near-ear panel.
-constexpr double kFitColouring = 3.0;
 
 }  // namespace
 
@@ -81,7 +79,7 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s) {
   c.Ctx().SetColor(chart::kAmber);
   for (size_t i = 0; i < xs.size(); ++i) c.Ctx().FillCircle(xs[i], ey[i], 4.5);
 
-  for (double limit : {-kFitColouring, kFitColouring}) {
+  for (double limit : {-kColouringLimit, kColouringLimit}) {
     c.Draw(kLimit, {kNearPanel.left, kNearPanel.right}, {nearAxes.Y(limit), nearAxes.Y(limit)});
   }
   c.Draw(kNear, xs, ys(nearAxes, colour));
@@ -96,7 +94,7 @@ std::vector<uint8_t> PlotPixels(const Measurement& m, const Conditions& s) {
                    s.position == 0 ? "central" : "chosen"),
       core::Format("Lower panel: how the effect colours what the near ear hears; auralind fit keeps it within "
                    "the dashed \u00b1%s dB over the lighter bands.",
-                   core::FormatShortest(kFitColouring)),
+                   core::FormatShortest(kColouringLimit)),
   };
   const size_t strong = notes.size();
   for (const std::string& line : VerdictLines(m, Summarise(m, s.position))) notes.push_back(line);

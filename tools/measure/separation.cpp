@@ -27,7 +27,8 @@ __attribute__((target_clones("avx2", "default"))) void AddRun(const float* const
                                                               double* zRe, double* zIm, const double* stepRe,
                                                               const double* stepIm, double (*sumRe)[kLanes],
                                                               double (*sumIm)[kLanes]) {
-  // In locals, which the compiler keeps in registers.
+  // Locals, which nothing else can alias: the loops run on them without
+  // going back to the caller's arrays.
   double zr[kLanes], zi[kLanes], sr[kLanes], si[kLanes], accRe[4][kLanes], accIm[4][kLanes];
   for (size_t l = 0; l < kLanes; ++l) {
     zr[l] = zRe[l];

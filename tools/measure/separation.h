@@ -80,6 +80,9 @@ struct Measurement {
 // that Output Gain sets. Zero everywhere when no band lies in the range.
 std::vector<Sides> Colouring(const std::vector<BandFigures>& row, const std::vector<Band>& bands,
                              const BandRange& range);
+// The colouring `auralind fit` allows either way, in dB; measure's plot
+// marks it.
+inline constexpr double kColouringLimit = 3.0;
 
 // Points per band for the band levels.
 inline constexpr int kPointsPerBand = 32;
