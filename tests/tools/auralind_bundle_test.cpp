@@ -128,6 +128,12 @@ TEST_F(AuralindBundle, ValuesBeyondTheRangeAreRefusedByEveryCommandBeforeAnyFile
       EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.wav"});
     }
   }
+  // In an automation file too, with its line (a file's content: exit status 1).
+  WriteText(dir / "moves.txt", "0 Listener Distance=1.5 m\n1 Recursion Steps=17\n");
+  const ToolRun moved = Render("out.wav", {"--automation", dir / "moves.txt"});
+  EXPECT_EQ(moved.exitCode, 1);
+  EXPECT_EQ(moved.err, "auralind: " + (dir / "moves.txt") + " line 2: \"17\" is outside Recursion Steps' range 1 .. 16\n");
+  EXPECT_FALSE(FileExists(dir / "out.wav"));
 }
 
 TEST_F(AuralindBundle, TheEndsOfEveryRangeAreValuesAndJustBeyondIsNot) {
