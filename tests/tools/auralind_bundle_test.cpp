@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tools/direct.h"
+#include "tools/pluginhost/module.h"
+#include "tools/pluginhost/plugin.h"
 #include "tools/support.h"
 
 namespace pelmor::tools_test {
@@ -95,6 +97,76 @@ TEST_F(AuralindBundle, TextsThePluginCannotParseAreRefused) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "auralind: \"far\" is not a value of \"Listener Distance\"\n");
   EXPECT_FALSE(FileExists(dir / "out.wav"));
+}
+
+TEST_F(AuralindBundle, ValuesBeyondTheRangeAreRefusedByEveryCommandBeforeAnyFileIsWritten) {
+  const struct {
+    std::string setting;
+    std::string err;
+  } values[] = {
+      {"Recursion Steps=17", "auralind: \"17\" is outside Recursion Steps' range 1 .. 16\n"},
+      {"Listener Distance=9 m", "auralind: \"9 m\" is outside Listener Distance's range 1 cm .. 5 m\n"},
+      {"Attenuation=0.5", "auralind: \"0.5\" is outside Attenuation's range -15.00 .. 0.00\n"},
+      {"Filter Frequency=19 Hz", "auralind: \"19 Hz\" is outside Filter Frequency's range 20 Hz .. 20 kHz\n"},
+      {"Bypass=2", "auralind: \"2\" is outside Bypass's range 0 .. 1\n"},
+  };
+  const std::vector<std::string> commands[] = {
+      {"render", dir / "in.wav", dir / "out.wav", "--save-state", dir / "out.state"},
+      {"editor", "--screenshot", dir / "shot.png"},
+      {"measure", "--plot", dir / "m.png", "--csv", dir / "m.csv"},
+      {"fit", "--room", "180,200", "--plot", dir / "f.png", "--save-state", dir / "f.state"},
+  };
+  for (const auto& v : values) {
+    for (const std::vector<std::string>& command : commands) {
+      SCOPED_TRACE(command[0] + " " + v.setting);
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--plugin", kAuralindBundle, "--set", v.setting});
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_EQ(run.err, v.err);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.wav"});
+    }
+  }
+  // In an automation file too, with its line (a file's content: exit status 1).
+  WriteText(dir / "moves.txt", "0 Listener Distance=1.5 m\n1 Recursion Steps=17\n");
+  const ToolRun moved = Render("out.wav", {"--automation", dir / "moves.txt"});
+  EXPECT_EQ(moved.exitCode, 1);
+  EXPECT_EQ(moved.err, "auralind: " + (dir / "moves.txt") + " line 2: \"17\" is outside Recursion Steps' range 1 .. 16\n");
+  EXPECT_FALSE(FileExists(dir / "out.wav"));
+}
+
+TEST_F(AuralindBundle, TheEndsOfEveryRangeAreValuesAndJustBeyondIsNot) {
+  core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(kAuralindBundle);
+  ASSERT_TRUE(m.Ok());
+  core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(*m, *(*m)->EffectClass());
+  ASSERT_TRUE(p.Ok());
+  const struct {
+    const char* parameter;
+    const char* text;
+    double normalized;  // < 0: refused as out of range
+  } cases[] = {
+      {"Recursion Steps", "16", 1},          {"Recursion Steps", "1", 0},         {"Recursion Steps", "0", -1},
+      {"Listener Distance", "5 m", 1},       {"Listener Distance", "500 cm", 1},  {"Listener Distance", "501cm", -1},
+      {"Listener Distance", "1 cm", 0},      {"Listener Distance", "0.5 cm", -1}, {"Attenuation", "-15", 0},
+      {"Attenuation", "-15.01", -1},         {"Attenuation", "0.00", 2},          {"Filter Frequency", "20 kHz", 1},
+      {"Filter Frequency", "20", 0},         {"Filter Frequency", "21 kHz", -1},  {"Output Gain", "+3", 1},
+      {"Output Gain", "3.5", -1},            {"Bypass", "1", 1},                  {"Filter Gain", "-20", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.parameter) + "=" + c.text);
+    const pluginhost::Parameter param = *(*p)->FindParameter(c.parameter);
+    core::Result<double> v = (*p)->ParseValue(param, c.text);
+    if (c.normalized < 0) {
+      ASSERT_FALSE(v.Ok());
+      EXPECT_TRUE(v.Err().Is(pluginhost::ErrOutOfRange));
+    } else {
+      ASSERT_TRUE(v.Ok()) << v.Err().Text();
+      if (c.normalized <= 1) {
+        EXPECT_EQ(*v, c.normalized);  // 2: inside, the value not checked
+      }
+    }
+  }
 }
 
 }  // namespace

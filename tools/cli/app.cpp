@@ -14,6 +14,7 @@
 #include "tools/demo/piece.h"
 #include "tools/pluginhost/module.h"
 #include "tools/pluginhost/plugin.h"
+#include "tools/fit/command.h"
 #include "tools/measure/command.h"
 
 #include <sndfile.h>
@@ -114,6 +115,20 @@ core::Error RunDemo(const Options& o, const Environment& env, std::FILE* out, st
   return {};
 }
 
+measure::MeasureJob MeasureJobOf(const Options& o) {
+  measure::MeasureJob job;
+  job.settings = o.settings;
+  job.program = o.program;
+  job.loadState = o.loadState;
+  job.rate = o.rate;
+  if (o.hasRoom) job.room = measure::Room{o.roomSpacing, o.roomDistance};
+  job.offset = o.offset;
+  job.band = o.band;
+  job.plot = o.plot;
+  job.csv = o.csv;
+  return job;
+}
+
 core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out, std::FILE* err) {
   switch (o.command) {
     case Command::Help:
@@ -152,9 +167,25 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
     case Command::Measure: {
       core::Result<Loaded> l = LoadModule(o.plugin, env);
       if (!l) return l.Err();
-      measure::MeasureJob job{o.settings, o.program, o.rate, std::nullopt, o.offset, o.plot, o.csv};
-      if (o.hasRoom) job.room = measure::Room{o.roomSpacing, o.roomDistance};
-      return measure::Run(l->module, l->cls, job, out);
+      return measure::Run(l->module, l->cls, MeasureJobOf(o), out);
+    }
+    case Command::Fit: {
+      core::Result<Loaded> l = LoadModule(o.plugin, env);
+      if (!l) return l.Err();
+      fit::FitJob job;
+      job.start = MeasureJobOf(o);
+      job.start.plot.clear();
+      job.start.csv.clear();
+      job.criteria = fit::Criteria{o.band, o.sweetSpot};
+      job.keep = o.keep;
+      job.plot = o.plot;
+      job.csv = o.csv;
+      job.saveState = o.saveState;
+      job.vst3Preset = o.vst3Preset;
+      job.force = o.force;
+      job.home = env.home;
+      job.progress = env.progress;
+      return fit::Run(l->module, l->cls, job, out, err);
     }
   }
   return {};
@@ -197,7 +228,7 @@ int Run(std::span<const std::string> args, const Environment& env, std::FILE* ou
   std::fflush(out);
   if (e) {
     std::fprintf(err, "auralind: %s\n", e.String().c_str());
-    return e.Is(ErrUsage) ? kExitUsage : kExitFailure;
+    return e.Is(ErrUsage) || e.Is(pluginhost::ErrOutOfRange) ? kExitUsage : kExitFailure;
   }
   return kExitOk;
 }

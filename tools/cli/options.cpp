@@ -10,6 +10,8 @@
 namespace pelmor::cli {
 namespace {
 
+constexpr size_t kMaxFileName = 255;  // bytes of one name in a folder
+
 constexpr std::string_view kUsage =
     "usage: auralind <command> [options]\n"
     "\n"
@@ -21,6 +23,8 @@ constexpr std::string_view kUsage =
     "  editor          open the plug-in's editor in a window (needs an X display)\n"
     "  measure         the crosstalk a listener gets at the ears, per third-octave band,\n"
     "                  without and with the effect, for head offsets up to 10 cm\n"
+    "  fit             search the effect's settings for the most separation in your room\n"
+    "                  and hand them back as --set lines, a state or a DAW preset\n"
     "  help            show this text\n"
     "\n"
     "render options:\n"
@@ -38,13 +42,37 @@ constexpr std::string_view kUsage =
     "  --screenshot FILE   save the window as a PNG after a few timer ticks and exit\n"
     "  --ticks N           timer ticks before the screenshot (default 3)\n"
     "measure options:\n"
-    "  --set NAME=TEXT, --program NAME   the effect's settings, as for render\n"
+    "  --set NAME=TEXT, --program NAME, --load-state FILE   the effect's settings, as for render\n"
     "  --rate R            sample rate in Hz (default 48000)\n"
     "  --room S,D          the real room, in cm: loudspeaker spacing S, listening distance D\n"
     "                      (default: the effect's own two distances)\n"
     "  --offset CM         listening position, cm to the right of the centre line (default 0)\n"
+    "  --band LO-HI        the bands the near ear's mean level change is taken over, in Hz\n"
+    "                      (default 200-8000)\n"
     "  --plot FILE.png     draw the figures\n"
     "  --csv FILE.csv      write the figures for every band and head offset\n"
+    "fit options:\n"
+    "  --room S,D          the room you listen in, in cm (required)\n"
+    "  --set NAME=TEXT, --program NAME, --load-state FILE   the starting point, as for render\n"
+    "  --rate R            sample rate in Hz (default 48000)\n"
+    "  --band LO-HI        the third-octave bands that count, in Hz (default 200-8000)\n"
+    "  --sweet-spot CM     half-width of the head movement the result must tolerate (default 5)\n"
+    "  --keep NAME         a parameter the search must not change; may be repeated\n"
+    "  --plot FILE.png     draw the start and the result\n"
+    "  --csv FILE.csv      write the figures of the start and the result\n"
+    "  --save-state FILE   save the result as a plug-in state (render --load-state reads it)\n"
+    "  --vst3-preset NAME  save the result as NAME.vstpreset in\n"
+    "                      ~/.vst3/presets/Tarnwick/Crosstalk Cancellation/, where DAWs list it\n"
+    "  --force             replace files that exist (else they are never overwritten)\n"
+    "  fit changes Loudspeaker Distance, Listener Distance, Recursion Steps, Attenuation, Filter\n"
+    "  Frequency and Filter Gain (never Output Gain, Bypass or AGC, nor what --keep names), with\n"
+    "  the loudspeaker distance at most twice the listener distance, rendering through the\n"
+    "  plug-in as measure does. It makes the crosstalk at the worse ear in dB, averaged over the\n"
+    "  bands in --band and over 10 head positions spread evenly across +/- --sweet-spot (the\n"
+    "  centre alone with 0), as low as it can, while on the sweet spot\n"
+    "    - no band in --band is more than 1 dB worse than the room alone, and\n"
+    "    - the near ear's level change against the room alone, less its mean over --band (the\n"
+    "      overall level, which Output Gain sets), stays within +/-3 dB in every band of --band.\n"
     "demo options:\n"
     "  --out DIR           where the demo files go (default out)\n"
     "all commands:\n"
@@ -53,26 +81,34 @@ constexpr std::string_view kUsage =
 // Options that take a value, and which commands accept them.
 struct OptionDef {
   std::string_view name;
-  bool render, info, demo, editor, measure;
+  bool render, info, demo, editor, measure, fit;
+  bool flag = false;  // takes no value
 };
 constexpr OptionDef kOptions[] = {
-    {"--set", true, false, false, true, true},
-    {"--program", true, false, false, true, true},
-    {"--load-state", true, false, false, false, false},
-    {"--save-state", true, false, false, false, false},
-    {"--automation", true, false, false, false, false},
-    {"--block", true, false, true, false, false},
-    {"--out", false, false, true, false, false},
-    {"--plugin", true, true, true, true, true},
-    {"--scale", false, false, false, true, false},
-    {"--screenshot", false, false, false, true, false},
-    {"--ticks", false, false, false, true, false},
-    {"--rate", false, false, false, false, true},
-    {"--room", false, false, false, false, true},
-    {"--offset", false, false, false, false, true},
-    {"--plot", false, false, false, false, true},
-    {"--csv", false, false, false, false, true},
+    {"--set", true, false, false, true, true, true},
+    {"--program", true, false, false, true, true, true},
+    {"--load-state", true, false, false, false, true, true},
+    {"--save-state", true, false, false, false, false, true},
+    {"--automation", true, false, false, false, false, false},
+    {"--block", true, false, true, false, false, false},
+    {"--out", false, false, true, false, false, false},
+    {"--plugin", true, true, true, true, true, true},
+    {"--scale", false, false, false, true, false, false},
+    {"--screenshot", false, false, false, true, false, false},
+    {"--ticks", false, false, false, true, false, false},
+    {"--rate", false, false, false, false, true, true},
+    {"--room", false, false, false, false, true, true},
+    {"--offset", false, false, false, false, true, false},
+    {"--band", false, false, false, false, true, true},
+    {"--plot", false, false, false, false, true, true},
+    {"--csv", false, false, false, false, true, true},
+    {"--sweet-spot", false, false, false, false, false, true},
+    {"--keep", false, false, false, false, false, true},
+    {"--vst3-preset", false, false, false, false, false, true},
+    {"--force", false, false, false, false, false, true, true},
 };
+
+constexpr std::string_view kPresetSuffix = ".vstpreset";
 
 core::Error Usage(std::string_view fmt, const auto&... args) { return tools::Fail(ErrUsage, fmt, args...); }
 
@@ -83,14 +119,14 @@ std::string_view CommandName(Command c) {
     case Command::Demo: return "demo";
     case Command::Editor: return "editor";
     case Command::Measure: return "measure";
+    case Command::Fit: return "fit";
     default: return "help";
   }
 }
 
 bool Accepts(const OptionDef& o, Command c) {
   return (c == Command::Render && o.render) || (c == Command::Info && o.info) || (c == Command::Demo && o.demo) ||
-         (c == Command::Editor && o.editor) ||
-         (c == Command::Measure && o.measure);
+         (c == Command::Editor && o.editor) || (c == Command::Measure && o.measure) || (c == Command::Fit && o.fit);
 }
 
 core::Result<int> ParseBlock(std::string_view text) {
@@ -131,6 +167,26 @@ bool ParseNumber(std::string_view text, double& v) {
   return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
 }
 
+// "LO-HI" in Hz, each an optional "k" for kHz.
+bool ParseBand(std::string_view text, measure::BandRange& r) {
+  const size_t dash = text.find('-', 1);
+  if (dash == std::string_view::npos) return false;
+  const auto hz = [](std::string_view t, double& v) {
+    t = core::TrimSpace(t);
+    const bool kilo = !t.empty() && (t.back() == 'k' || t.back() == 'K');
+    if (kilo) t.remove_suffix(1);
+    if (!ParseNumber(t, v)) return false;
+    if (kilo) v *= 1000;
+    return true;
+  };
+  measure::BandRange got;
+  if (!hz(text.substr(0, dash), got.lo) || !hz(text.substr(dash + 1), got.hi) || !(got.lo > 0) || !(got.hi > got.lo)) {
+    return false;
+  }
+  r = got;
+  return true;
+}
+
 core::Error ParseMeasureValue(Options& o, const std::string& name, const std::string& value) {
   if (name == "--rate" && !ParseNumber(value, o.rate)) return Usage("--rate: %q is not a sample rate in Hz", value);
   if (name == "--offset" && !ParseNumber(value, o.offset)) {
@@ -144,14 +200,41 @@ core::Error ParseMeasureValue(Options& o, const std::string& name, const std::st
     }
     o.hasRoom = true;
   }
+  if (name == "--band" && !ParseBand(value, o.band)) {
+    return Usage("--band: %q is not LO-HI in Hz with LO below HI, e.g. 200-8000", value);
+  }
   if (name == "--plot") o.plot = value;
   if (name == "--csv") o.csv = value;
+  return {};
+}
+
+core::Error ParseFitValue(Options& o, const std::string& name, const std::string& value) {
+  if (name == "--sweet-spot" && (!ParseNumber(value, o.sweetSpot) || o.sweetSpot < 0)) {
+    return Usage("--sweet-spot: %q is not a half-width in cm of 0 or more", value);
+  }
+  if (name == "--keep") o.keep.push_back(std::string(core::TrimSpace(value)));
+  if (name == "--vst3-preset") {
+    if (!IsFileName(value, kPresetSuffix)) {
+      return Usage("--vst3-preset: %q cannot be a file name (no \"/\" or control characters, not \".\" or \"..\", "
+                   "at most %d bytes)",
+                   value, kMaxFileName - kPresetSuffix.size());
+    }
+    o.vst3Preset = value;
+  }
   return {};
 }
 
 }  // namespace
 
 std::string_view UsageText() { return kUsage; }
+
+bool IsFileName(std::string_view name, std::string_view suffix) {
+  if (name.empty() || name == "." || name == ".." || name.size() + suffix.size() > kMaxFileName) return false;
+  for (unsigned char c : name) {
+    if (c == '/' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
 
 core::Result<Setting> ParseSetting(std::string_view text) {
   const size_t eq = text.find('=');
@@ -183,6 +266,8 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
     o.command = Command::Editor;
   } else if (cmd == "measure") {
     o.command = Command::Measure;
+  } else if (cmd == "fit") {
+    o.command = Command::Fit;
   } else {
     return Usage("unknown command %q; run 'auralind help'", cmd);
   }
@@ -218,6 +303,11 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
     }
     if (def == nullptr) return Usage("unknown option %q; run 'auralind help'", name);
     if (!Accepts(*def, o.command)) return Usage("%s does not take %s", CommandName(o.command), name);
+    if (def->flag) {
+      if (hasValue) return Usage("%s takes no value", name);
+      if (name == "--force") o.force = true;
+      continue;
+    }
     if (!hasValue) {
       if (i + 1 >= args.size()) return Usage("%s needs a value", name);
       value = args[++i];
@@ -253,6 +343,7 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
       o.screenshot = value;
     }
     if (core::Error err = ParseMeasureValue(o, name, value)) return err;
+    if (core::Error err = ParseFitValue(o, name, value)) return err;
     if (name == "--program") o.program = value;
     if (name == "--load-state") o.loadState = value;
     if (name == "--save-state") o.saveState = value;
@@ -268,6 +359,9 @@ core::Result<Options> ParseOptions(std::span<const std::string> args) {
   if (o.command == Command::Render) {
     o.input = positional[0];
     o.output = positional[1];
+  }
+  if (o.command == Command::Fit && !o.hasRoom) {
+    return Usage("fit needs the room you listen in: --room SPACING,DISTANCE in cm, e.g. 180,200");
   }
   return o;
 }

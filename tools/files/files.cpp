@@ -141,7 +141,7 @@ core::Result<TempFile> TempFile::Create(const std::string& finalPath) {
   return TempFile(finalPath, temp, fd, TakeSlot(temp));
 }
 
-core::Error TempFile::Commit() {
+core::Error TempFile::Close() {
   if (done_) return tools::Fail(ErrUnwritable, "cannot write %q: already finished", finalPath_);
   if (fd_ >= 0) {
     const bool failed = fsync(fd_) != 0 && errno != EINVAL;
@@ -153,6 +153,27 @@ core::Error TempFile::Commit() {
       return Unwritable(finalPath_, failed ? err : errno);
     }
   }
+  return {};
+}
+
+core::Error TempFile::CommitNew() {
+  if (core::Error err = Close()) return err;
+  // A hard link fails rather than replace; then the temporary name goes.
+  if (link(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    const int err = errno;
+    Discard();
+    if (err == EEXIST) return tools::Fail(ErrExists, "%q exists; --force replaces it", finalPath_);
+    return Unwritable(finalPath_, err);
+  }
+  unlink(tempPath_.c_str());
+  done_ = true;
+  FreeSlot(slot_);
+  slot_ = -1;
+  return {};
+}
+
+core::Error TempFile::Commit() {
+  if (core::Error err = Close()) return err;
   if (rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
     const int err = errno;
     Discard();
@@ -186,6 +207,26 @@ core::Error TempFile::WriteAll(std::string_view data) {
     }
     off += static_cast<size_t>(n);
   }
+  return {};
+}
+
+core::Error CheckWritable(const std::string& path, bool replace) {
+  if (path.empty()) return tools::Fail(ErrUnwritable, "cannot write an empty path");
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return tools::Fail(ErrUnwritable, "%q is a directory, not a file", path);
+    if (!replace) return tools::Fail(ErrExists, "%q exists; --force replaces it", path);
+  }
+  // The nearest folder that exists must be one we may write into.
+  std::string dir = Directory(path);
+  while (stat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT) return Unwritable(path, errno);
+    const std::string up = Directory(dir);
+    if (up == dir) break;
+    dir = up;
+  }
+  if (!S_ISDIR(st.st_mode)) return Unwritable(path, ENOTDIR);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return Unwritable(path, errno);
   return {};
 }
 

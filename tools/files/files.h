@@ -15,6 +15,7 @@ inline constexpr core::ErrorKind ErrNotFound{"files: no such file"};
 inline constexpr core::ErrorKind ErrUnreadable{"files: cannot read file"};
 inline constexpr core::ErrorKind ErrTooLarge{"files: file too large"};
 inline constexpr core::ErrorKind ErrUnwritable{"files: cannot write file"};
+inline constexpr core::ErrorKind ErrExists{"files: file exists"};
 
 // The contents of `path`; files longer than `maxBytes` are refused.
 core::Result<std::string> ReadFile(const std::string& path, size_t maxBytes);
@@ -42,10 +43,13 @@ class TempFile {
   core::Error WriteAll(std::string_view data);
   // Closes the descriptor (if still owned) and renames the file into place.
   core::Error Commit();
+  // As Commit, but never replaces a file already there (ErrExists).
+  core::Error CommitNew();
 
  private:
   TempFile(std::string finalPath, std::string tempPath, int fd, int slot);
   void Discard();
+  core::Error Close();
 
   std::string finalPath_;
   std::string tempPath_;
@@ -53,6 +57,11 @@ class TempFile {
   int slot_ = -1;  // index in the signal-cleanup table, or -1
   bool done_ = false;
 };
+
+// Checks, without creating anything, that `path` could be written: that it
+// is not a folder, that the folders it needs could be made, and, unless
+// `replace`, that no file is there yet (ErrExists).
+core::Error CheckWritable(const std::string& path, bool replace);
 
 // Writes `data` to `path` through a TempFile.
 core::Error WriteFileAtomic(const std::string& path, std::string_view data);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/format.h"
+
 namespace pelmor::measure {
 namespace {
 
@@ -30,6 +32,21 @@ std::vector<Band> ThirdOctaveBands(double nyquist) {
     if (b.upper < nyquist) out.push_back(b);
   }
   return out;
+}
+
+std::vector<Band> BandsIn(const std::vector<Band>& all, const BandRange& r) {
+  std::vector<Band> out;
+  for (const Band& b : all) {
+    if (r.Contains(b)) out.push_back(b);
+  }
+  return out;
+}
+
+std::string DescribeRange(const BandRange& r) {
+  const auto hz = [](double f) {
+    return f >= 1000 ? core::FormatShortest(f / 1000) + " kHz" : core::FormatShortest(f) + " Hz";
+  };
+  return hz(r.lo) + " \u2013 " + hz(r.hi);
 }
 
 std::vector<BandPoint> BandGrid(const Band& band, int count) {

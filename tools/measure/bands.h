@@ -18,6 +18,19 @@ struct Band {
 // The bands that lie wholly below `nyquist` Hz.
 std::vector<Band> ThirdOctaveBands(double nyquist);
 
+// The bands that count: those whose nominal frequency lies in lo .. hi Hz.
+struct BandRange {
+  double lo = 200;
+  double hi = 8000;
+  bool Contains(const Band& b) const { return b.nominal >= lo && b.nominal <= hi; }
+};
+
+// The bands of `all` that lie in the range.
+std::vector<Band> BandsIn(const std::vector<Band>& all, const BandRange& r);
+
+// "200 Hz – 8 kHz".
+std::string DescribeRange(const BandRange& r);
+
 // `count` frequencies spread evenly in log frequency over the band, each
 // with the width in Hz it stands for (the weights add up to upper - lower).
 struct BandPoint {

@@ -18,8 +18,7 @@ namespace {
 constexpr int kBlock = 4096;
 constexpr double kResponseSeconds = 0.25;  // long enough for the slowest shelf (20 Hz) to die away
 constexpr float kNegligible = 1e-12f;      // relative to the largest sample
-constexpr const char* kSpacingName = "Loudspeaker Distance";
-constexpr const char* kDistanceName = "Listener Distance";
+constexpr size_t kMaxStateBytes = 64u << 20;
 
 std::string ProgramName(const pluginhost::Plugin& plugin) {
   for (const pluginhost::Parameter& p : plugin.Parameters()) {
@@ -31,8 +30,8 @@ std::string ProgramName(const pluginhost::Plugin& plugin) {
 // The distances the cascade runs with: the parameters' values, with the
 // effect's own rule for a spacing wider than twice the distance.
 std::optional<Room> EffectRoom(const pluginhost::Plugin& plugin, const MeasureJob& job) {
-  core::Result<pluginhost::Parameter> spacing = plugin.FindParameter(kSpacingName);
-  core::Result<pluginhost::Parameter> distance = plugin.FindParameter(kDistanceName);
+  core::Result<pluginhost::Parameter> spacing = plugin.FindParameter(kSpacingParameter);
+  core::Result<pluginhost::Parameter> distance = plugin.FindParameter(kDistanceParameter);
   if (!spacing || !distance) return std::nullopt;
   // Selecting a program counts as editing the listener distance.
   bool spacingLast = false;
@@ -47,7 +46,8 @@ std::optional<Room> EffectRoom(const pluginhost::Plugin& plugin, const MeasureJo
                            plain(*distance, plugin.Normalized(distance->id)), spacingLast, start);
 }
 
-// A file that appears only when Commit succeeds; its folder is made if missing.
+}  // namespace
+
 core::Result<std::optional<files::TempFile>> OpenOutput(const std::string& path) {
   if (path.empty()) return std::optional<files::TempFile>();
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -61,10 +61,26 @@ core::Result<std::optional<files::TempFile>> OpenOutput(const std::string& path)
   return std::optional<files::TempFile>(std::move(*t));
 }
 
-}  // namespace
+core::Error CheckBand(const BandRange& band, double rate) {
+  if (ThirdOctaveBands(rate / 2).empty()) {
+    return tools::Fail(ErrMeasure, "at %s Hz no third-octave band from 100 Hz up lies below half the sample rate",
+                       core::FormatShortest(rate));
+  }
+  if (BandsIn(ThirdOctaveBands(rate / 2), band).empty()) {
+    return tools::Fail(cli::ErrUsage,
+                       "--band: %s holds no third-octave band (100 Hz \u2013 16 kHz, below half the sample rate)",
+                       DescribeRange(band));
+  }
+  return {};
+}
+
+core::Result<std::string> ReadStartState(const MeasureJob& job) {
+  if (job.loadState.empty()) return std::string();
+  return files::ReadFile(job.loadState, kMaxStateBytes);
+}
 
 core::Result<EffectResponse> RenderImpulses(const std::shared_ptr<pluginhost::Module>& module, const pluginhost::ClassInfo& cls,
-                                            const MeasureJob& job) {
+                                            const MeasureJob& job, const std::string& state) {
   EffectResponse r;
   r.ir.rate = job.rate;
   const int64_t frames = std::max<int64_t>(kBlock, static_cast<int64_t>(std::ceil(job.rate * kResponseSeconds)));
@@ -72,6 +88,11 @@ core::Result<EffectResponse> RenderImpulses(const std::shared_ptr<pluginhost::Mo
   for (int in = 0; in < 2; ++in) {
     core::Result<std::unique_ptr<pluginhost::Plugin>> plugin = pluginhost::Plugin::Create(module, cls);
     if (!plugin) return plugin.Err();
+    if (!state.empty()) {
+      if (core::Error err = (*plugin)->LoadState(state)) {
+        return tools::Fail(pluginhost::ErrState, "cannot load state %q: %v", job.loadState, err);
+      }
+    }
     // The program and the settings through the controller, as a user's edits before playback.
     core::Result<std::vector<cli::Change>> start = cli::ApplyStart(**plugin, job.program, job.settings);
     if (!start) return start.Err();
@@ -115,31 +136,40 @@ core::Result<EffectResponse> RenderImpulses(const std::shared_ptr<pluginhost::Mo
   return r;
 }
 
-core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginhost::ClassInfo& cls, const MeasureJob& job,
-                std::FILE* out) {
-  core::Result<EffectResponse> effect = RenderImpulses(module, cls, job);
-  if (!effect) return effect.Err();
+core::Result<Conditions> ConditionsFor(const pluginhost::ClassInfo& cls, const MeasureJob& job,
+                                       const EffectResponse& effect) {
   Conditions conditions;
   conditions.effect = cls.name;
-  conditions.settings = effect->program.empty() ? "no program" : core::Format("program %q", effect->program);
+  conditions.settings = effect.program.empty() ? "no program" : core::Format("program %q", effect.program);
+  if (!job.loadState.empty()) conditions.settings = core::Format("state %q, ", job.loadState) + conditions.settings;
   for (const cli::Setting& s : job.settings) conditions.settings += core::Format(", %s=%s", s.parameter, s.value);
   conditions.rate = job.rate;
   conditions.position = job.offset;
+  conditions.band = job.band;
   if (job.room) {
     conditions.room = *job.room;
     conditions.roomFromEffect = false;
-  } else if (effect->room) {
-    conditions.room = *effect->room;
+  } else if (effect.room) {
+    conditions.room = *effect.room;
   } else {
     return tools::Fail(ErrMeasure, "the plug-in has no %q and %q; give the room with --room SPACING,DISTANCE",
-                       kSpacingName, kDistanceName);
+                       kSpacingParameter, kDistanceParameter);
   }
+  return conditions;
+}
+
+core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginhost::ClassInfo& cls, const MeasureJob& job,
+                std::FILE* out) {
+  core::Result<std::string> state = ReadStartState(job);
+  if (!state) return state.Err();
+  core::Result<EffectResponse> effect = RenderImpulses(module, cls, job, *state);
+  if (!effect) return effect.Err();
+  core::Result<Conditions> found = ConditionsFor(cls, job, *effect);
+  if (!found) return found.Err();
+  const Conditions& conditions = *found;
   const double reach = kOffsetSteps[std::size(kOffsetSteps) - 1];
   if (core::Error err = CheckRoom(conditions.room, kHeadRadius, job.offset - reach, job.offset + reach)) return err;
-  if (ThirdOctaveBands(job.rate / 2).empty()) {
-    return tools::Fail(ErrMeasure, "at %s Hz no third-octave band from 100 Hz up lies below half the sample rate",
-                       core::FormatShortest(job.rate));
-  }
+  if (core::Error err = CheckBand(job.band, job.rate)) return err;
 
   const Measurement m = Simulate(effect->ir, conditions.room, job.offset);
   // Folders and temporary files only once everything else has succeeded.

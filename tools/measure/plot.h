@@ -1,5 +1,6 @@
 // The measurement as a picture: crosstalk per band on a log-frequency axis,
-// the room alone and the effect at each head offset, in the editor's look.
+// the room alone and the effect at each head offset, and under it the near
+// ear's colouring, in the editor's look.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace pelmor::measure {
 
 inline constexpr int kPlotWidth = 1200;
-inline constexpr int kPlotHeight = 720;
+inline constexpr int kPlotHeight = 900;
 
 // RGBA pixels, kPlotWidth x kPlotHeight; the labels in the embedded
 // Liberation Sans.

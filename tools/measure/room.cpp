@@ -25,16 +25,16 @@ core::Error CheckRoom(const Room& room, double radius, double minOffset, double 
                        "twice the distance",
                        core::FormatShortest(room.spacing), core::FormatShortest(room.distance));
   }
-  // The head comes closest to a loudspeaker at one end of the offset range.
-  for (double offset : {minOffset, maxOffset}) {
-    for (Speaker s : {Speaker::Left, Speaker::Right}) {
-      const Point p = LoudspeakerPosition(room, s);
-      if (std::hypot(p.x - offset, p.y) <= radius) {
-        return tools::Fail(ErrGeometry,
-                           "a head of radius %s cm at a lateral offset of %s cm would touch a loudspeaker %s cm away",
-                           core::FormatShortest(radius), core::FormatShortest(offset),
-                           core::FormatShortest(room.distance));
-      }
+  // The head comes closest to a loudspeaker where its offset is nearest the
+  // loudspeaker's own.
+  for (Speaker s : {Speaker::Left, Speaker::Right}) {
+    const Point p = LoudspeakerPosition(room, s);
+    const double offset = std::clamp(p.x, minOffset, maxOffset);
+    if (std::hypot(p.x - offset, p.y) <= radius) {
+      return tools::Fail(ErrGeometry,
+                         "a head of radius %s cm at a lateral offset of %s cm would touch a loudspeaker %s cm away",
+                         core::FormatShortest(radius), core::FormatShortest(offset),
+                         core::FormatShortest(room.distance));
     }
   }
   return {};

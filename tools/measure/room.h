@@ -3,12 +3,19 @@
 // the head is on the centre line; the head moves sideways by an offset.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/error.h"
 #include "tools/measure/head_model.h"
 
 namespace pelmor::measure {
 
 inline constexpr core::ErrorKind ErrGeometry{"measure: impossible geometry"};
+
+// The effect's parameters that hold its own room.
+inline constexpr std::string_view kSpacingParameter = "Loudspeaker Distance";
+inline constexpr std::string_view kDistanceParameter = "Listener Distance";
 
 enum class Speaker { Left, Right };
 

@@ -194,14 +194,45 @@ core::Result<Parameter> Plugin::FindParameter(std::string_view nameOrId) const {
   return tools::Fail(ErrUnknownParameter, "unknown parameter %q ('auralind info' lists them)", key);
 }
 
-core::Result<double> Plugin::ParseValue(const Parameter& p, std::string_view text) const {
+std::optional<double> Plugin::Parse(const Parameter& p, std::string_view text) const {
   vst3::String128 buf{};
-  core::PutUTF16(core::TrimSpace(text), buf);
+  core::PutUTF16(text, buf);
   double v = 0;
   if (controller_->vtbl->getParamValueByString(controller_, p.id, buf, &v) != vst3::kResultOk || !std::isfinite(v)) {
-    return tools::Fail(ErrBadValue, "%q is not a value of %q", core::TrimSpace(text), p.title);
+    return std::nullopt;
   }
-  return std::clamp(v, 0.0, 1.0);
+  return v;
+}
+
+bool Plugin::Beyond(const Parameter& p, std::string_view text, double v) const {
+  if (v < 0 || v > 1) return true;
+  if (v != 0 && v != 1) return false;
+  // A plug-in may clamp what it parses. A text at the very end of the range
+  // moves inside when its number is nudged one way; a text beyond it stays
+  // at the end both ways.
+  const tools::NumberAt at = tools::FindNumber(text);
+  if (at.length == 0) return false;
+  const double nudge = at.value == 0 ? 1e-6 : std::fabs(at.value) * 1e-6;
+  for (double moved : {at.value - nudge, at.value + nudge}) {
+    const std::optional<double> w = Parse(p, tools::WithNumber(text, at, moved));
+    if (!w || *w != v) return false;
+  }
+  // The end's own display text is in range, whatever the parser rounds.
+  return !core::EqualFold(text, FormatValue(p.id, v));
+}
+
+core::Result<double> Plugin::ParseValue(const Parameter& p, std::string_view text) const {
+  const std::string_view t = core::TrimSpace(text);
+  const std::optional<double> v = Parse(p, t);
+  if (!v) return tools::Fail(ErrBadValue, "%q is not a value of %q", t, p.title);
+  if (Beyond(p, t, *v)) {
+    // "Recursion Steps' range", "Bypass's range".
+    const std::string lower = core::AsciiLower(p.title);
+    const bool plural = lower.ends_with('s') && !lower.ends_with("ss");
+    return tools::Fail(ErrOutOfRange, "%q is outside %s%s range %s .. %s", t, p.title, plural ? "'" : "'s",
+                       FormatValue(p.id, 0.0), FormatValue(p.id, 1.0));
+  }
+  return *v;
 }
 
 std::string Plugin::FormatValue(vst3::ParamID id, double normalized) const {
@@ -212,6 +243,10 @@ std::string Plugin::FormatValue(vst3::ParamID id, double normalized) const {
 
 double Plugin::ToPlain(vst3::ParamID id, double normalized) const {
   return controller_->vtbl->normalizedParamToPlain(controller_, id, normalized);
+}
+
+double Plugin::ToNormalized(vst3::ParamID id, double plain) const {
+  return controller_->vtbl->plainParamToNormalized(controller_, id, plain);
 }
 
 double Plugin::Normalized(vst3::ParamID id) const { return controller_->vtbl->getParamNormalized(controller_, id); }
@@ -290,6 +325,15 @@ core::Error Plugin::LoadState(std::string_view bytes) {
     if (!s.Rewind() || controller_->vtbl->setComponentState(controller_, s.Get()) != vst3::kResultOk) {
       return tools::Fail(ErrState, "the plug-in's controller rejected the state");
     }
+  }
+  return {};
+}
+
+core::Error Plugin::LoadControllerState(std::string_view componentState) {
+  StreamRef s;
+  if (s.s == nullptr || !s.Write(componentState)) return tools::Fail(ErrState, "out of memory for the state");
+  if (controller_->vtbl->setComponentState(controller_, s.Get()) != vst3::kResultOk) {
+    return tools::Fail(ErrState, "the plug-in's controller rejected the state");
   }
   return {};
 }

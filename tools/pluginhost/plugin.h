@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ namespace pelmor::pluginhost {
 inline constexpr core::ErrorKind ErrInstance{"host: cannot create plug-in instance"};
 inline constexpr core::ErrorKind ErrUnknownParameter{"host: unknown parameter"};
 inline constexpr core::ErrorKind ErrBadValue{"host: value not accepted"};
+inline constexpr core::ErrorKind ErrOutOfRange{"host: value out of range"};
 inline constexpr core::ErrorKind ErrUnknownProgram{"host: unknown program"};
 inline constexpr core::ErrorKind ErrState{"host: state not accepted"};
 inline constexpr core::ErrorKind ErrSetup{"host: processing set-up refused"};
@@ -75,11 +77,14 @@ class Plugin {
   const std::vector<Parameter>& Parameters() const { return params_; }
   // By id (digits) or by name or short name, ignoring case.
   core::Result<Parameter> FindParameter(std::string_view nameOrId) const;
-  // The normalised value the plug-in parses `text` to, for `p`.
+  // The normalised value the plug-in parses `text` to, for `p`. A text
+  // beyond either end of the parameter's range is refused (ErrOutOfRange),
+  // not clamped.
   core::Result<double> ParseValue(const Parameter& p, std::string_view text) const;
   // The plug-in's display text of `normalized`; empty when it gives none.
   std::string FormatValue(vst3::ParamID id, double normalized) const;
   double ToPlain(vst3::ParamID id, double normalized) const;
+  double ToNormalized(vst3::ParamID id, double plain) const;
   double Normalized(vst3::ParamID id) const;
   // Sets a value through the controller, as a DAW does for a user edit.
   core::Error SetNormalized(vst3::ParamID id, double normalized);
@@ -94,6 +99,9 @@ class Plugin {
 
   // The component state: what a DAW stores in its project.
   core::Error LoadState(std::string_view bytes);
+  // The component state handed to the controller (setComponentState), as a
+  // DAW does after the component's own when it loads a preset.
+  core::Error LoadControllerState(std::string_view componentState);
   core::Result<std::string> SaveState() const;
 
   // Stereo in, stereo out at `sampleRate` with blocks of up to `maxBlock`
@@ -114,6 +122,11 @@ class Plugin {
   Plugin() = default;
   void ReadParameters();
   void ReadPrograms();
+  // The plug-in's normalised value for `text` as it gives it (none when it
+  // refuses the text).
+  std::optional<double> Parse(const Parameter& p, std::string_view text) const;
+  // True when `text`, parsed to `v`, lies beyond an end of the range.
+  bool Beyond(const Parameter& p, std::string_view text, double v) const;
 
   std::shared_ptr<Module> module_;
   ClassInfo class_;

@@ -85,5 +85,78 @@ TEST(Options, BadCommandLinesAreUsageErrorsWithOneClearLine) {
   }
 }
 
+TEST(Options, FitTakesTheRoomTheStartTheCriteriaAndItsOutputs) {
+  core::Result<Options> o =
+      Parse({"fit", "--room", "180,200", "--program", "Tavrin's Space", "--set", "Output Gain=-6", "--band=250-4k",
+             "--sweet-spot", "7.5", "--keep", " Attenuation ", "--keep", "Filter Gain", "--plot", "f.png", "--csv",
+             "f.csv", "--save-state", "f.state", "--vst3-preset", "Living Room", "--force", "--rate", "44100"});
+  ASSERT_TRUE(o.Ok()) << o.Err().Text();
+  EXPECT_EQ(o->command, Command::Fit);
+  EXPECT_EQ(o->roomSpacing, 180);
+  EXPECT_EQ(o->roomDistance, 200);
+  EXPECT_EQ(o->band.lo, 250);
+  EXPECT_EQ(o->band.hi, 4000);
+  EXPECT_EQ(o->sweetSpot, 7.5);
+  EXPECT_EQ(o->keep, (std::vector<std::string>{"Attenuation", "Filter Gain"}));
+  EXPECT_EQ(o->vst3Preset, "Living Room");
+  EXPECT_TRUE(o->force);
+  EXPECT_EQ(o->saveState, "f.state");
+  EXPECT_EQ(o->rate, 44100);
+  // The defaults.
+  core::Result<Options> d = Parse({"fit", "--room", "100,100"});
+  ASSERT_TRUE(d.Ok());
+  EXPECT_EQ(d->band.lo, 200);
+  EXPECT_EQ(d->band.hi, 8000);
+  EXPECT_EQ(d->sweetSpot, 5);
+  EXPECT_FALSE(d->force);
+  // measure takes the band and a state too.
+  core::Result<Options> m = Parse({"measure", "--band", "100-16000", "--load-state", "s.state"});
+  ASSERT_TRUE(m.Ok()) << m.Err().Text();
+  EXPECT_EQ(m->band.hi, 16000);
+  EXPECT_EQ(m->loadState, "s.state");
+}
+
+TEST(Options, FitsBadValuesAreUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{"fit"}, "fit needs the room you listen in: --room SPACING,DISTANCE in cm, e.g. 180,200"},
+      {{"fit", "--room", "1,1", "--band", "8000-200"},
+       "--band: \"8000-200\" is not LO-HI in Hz with LO below HI, e.g. 200-8000"},
+      {{"fit", "--room", "1,1", "--band", "200"}, "--band: \"200\" is not LO-HI in Hz with LO below HI, e.g. 200-8000"},
+      {{"fit", "--room", "1,1", "--band", "0-200"}, "--band: \"0-200\" is not LO-HI in Hz with LO below HI, e.g. 200-8000"},
+      {{"fit", "--room", "1,1", "--sweet-spot", "-1"}, "--sweet-spot: \"-1\" is not a half-width in cm of 0 or more"},
+      {{"fit", "--room", "1,1", "--sweet-spot", "wide"},
+       "--sweet-spot: \"wide\" is not a half-width in cm of 0 or more"},
+      {{"fit", "--room", "1,1", "--force=yes"}, "--force takes no value"},
+      {{"fit", "--room", "1,1", "--offset", "3"}, "fit does not take --offset"},
+      {{"measure", "--keep", "Attenuation"}, "measure does not take --keep"},
+      {{"render", "a", "b", "--band", "1-2"}, "render does not take --band"},
+      {{"fit", "--room", "1,1", "--vst3-preset", "a/b"},
+       "--vst3-preset: \"a/b\" cannot be a file name (no \"/\" or control characters, not \".\" or \"..\", at "
+       "most 245 bytes)"},
+  };
+  for (const auto& c : cases) {
+    core::Result<Options> o = Parse(c.args);
+    ASSERT_FALSE(o.Ok()) << c.text;
+    EXPECT_TRUE(o.Err().Is(ErrUsage));
+    EXPECT_EQ(o.Err().Text(), c.text);
+  }
+}
+
+TEST(Options, AFileNameIsOneNameInAFolder) {
+  const struct {
+    std::string name;
+    bool ok;
+  } cases[] = {
+      {"Living Room", true}, {"Tavrin's Space (fitted)", true}, {"..hidden", true}, {"Wohnzimmer \u00fc", true},
+      {"", false},           {".", false},                     {"..", false},       {"a/b", false},
+      {"/abs", false},       {"tab\there", false},             {"new\nline", false}, {std::string(245, 'x'), true},
+      {std::string(246, 'x'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsFileName(c.name, ".vstpreset"), c.ok) << c.name;
+}
+
 }  // namespace
 }  // namespace pelmor::cli

@@ -71,5 +71,54 @@ TEST(Files, WritingIntoAMissingFolderOrOntoAFolderFails) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
+TEST(Files, ANewFileNeverReplacesOneThatIsThere) {
+  ScratchDir dir;
+  tools_test::WriteText(dir / "taken", "old");
+  {
+    core::Result<TempFile> t = TempFile::Create(dir / "taken");
+    ASSERT_TRUE(t.Ok());
+    ASSERT_TRUE(t->WriteAll("new").Ok());
+    const core::Error err = t->CommitNew();
+    EXPECT_TRUE(err.Is(ErrExists));
+    EXPECT_EQ(err.Text(), "\"" + (dir / "taken") + "\" exists; --force replaces it");
+  }
+  EXPECT_EQ(tools_test::ReadText(dir / "taken"), "old");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"taken"}) << "the temporary file is gone";
+  core::Result<TempFile> t = TempFile::Create(dir / "free");
+  ASSERT_TRUE(t->WriteAll("fresh").Ok());
+  ASSERT_TRUE(t->CommitNew().Ok());
+  EXPECT_EQ(tools_test::ReadText(dir / "free"), "fresh");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"free", "taken"}));
+}
+
+TEST(Files, WhetherAPathCouldBeWrittenIsKnownWithoutMakingAnything) {
+  ScratchDir dir;
+  tools_test::WriteText(dir / "file", "x");
+  const struct {
+    std::string path;
+    bool replace;
+    const core::ErrorKind* kind;  // null: writable
+  } cases[] = {
+      {dir / "new.png", false, nullptr},
+      {dir / "a/b/c/new.png", false, nullptr},  // folders to be made
+      {dir / "file", true, nullptr},
+      {dir / "file", false, &ErrExists},
+      {dir.Path(), true, &ErrUnwritable},       // a folder
+      {dir / "file/below", true, &ErrUnwritable},
+      {dir / "file/deeper/below", true, &ErrUnwritable},
+      {"", true, &ErrUnwritable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const core::Error err = CheckWritable(c.path, c.replace);
+    if (c.kind == nullptr) {
+      EXPECT_TRUE(err.Ok()) << err.Text();
+    } else {
+      EXPECT_TRUE(err.Is(*c.kind)) << err.Text();
+    }
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"file"});
+}
+
 }  // namespace
 }  // namespace pelmor::files

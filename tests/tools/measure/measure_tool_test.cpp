@@ -8,16 +8,19 @@
 #include <map>
 #include <sstream>
 
+#include <sndfile.h>
+
 #include "tools/cli/options.h"
 #include "tools/support.h"
 
 namespace pelmor::tools_test {
 namespace {
 
-// CSV rows by (band, offset): room left/right, effect left/right.
+// CSV rows by (band, offset): room, effect and near-ear change, left/right.
 struct Row {
   double room[2];
   double effect[2];
+  double near[2];
 };
 using Figures = std::map<std::pair<double, double>, Row>;
 
@@ -26,16 +29,18 @@ Figures ParseCsv(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "band_hz,centre_hz,offset_cm,room_left_db,room_right_db,effect_left_db,effect_right_db");
+  EXPECT_EQ(line,
+            "band_hz,centre_hz,offset_cm,room_left_db,room_right_db,effect_left_db,effect_right_db,near_left_db,"
+            "near_right_db");
   while (std::getline(in, line)) {
-    double v[7];
+    double v[9];
     std::istringstream fields(line);
     for (double& x : v) {
       std::string cell;
       std::getline(fields, cell, ',');
       x = std::stod(cell);
     }
-    f[{v[0], v[2]}] = Row{{v[3], v[4]}, {v[5], v[6]}};
+    f[{v[0], v[2]}] = Row{{v[3], v[4]}, {v[5], v[6]}, {v[7], v[8]}};
   }
   return f;
 }
@@ -80,7 +85,7 @@ TEST_F(Measure, WritesThePlotTheCsvAndTheTable) {
   EXPECT_EQ(r.err, "");
   for (const char* want : {"Crosstalk Cancellation, program \"Default\", at 48000 Hz",
                            "loudspeakers 1 m apart, listener 1 m from each (the effect's own distances)",
-                           " band Hz    room  effect    ±2 cm    ±5 cm   ±10 cm\n", "\n   1.25k ", "\n     16k ",
+                           " band Hz    room  effect    ±2 cm    ±5 cm   ±10 cm  near ear\n", "\n   1.25k ", "\n     16k ",
                            "The effect gains up to", "wrote " }) {
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n---\n" << r.out;
   }
@@ -94,7 +99,7 @@ TEST_F(Measure, WritesThePlotTheCsvAndTheTable) {
     return v;
   };
   EXPECT_EQ(be32(16), 1200u);
-  EXPECT_EQ(be32(20), 720u);
+  EXPECT_EQ(be32(20), 900u);
   EXPECT_EQ(png[24], 8);
   EXPECT_EQ(png[25], 6);
   const Figures f = ParseCsv(ReadText(dir / "out/separation.csv"));
@@ -108,6 +113,76 @@ TEST_F(Measure, BypassGivesTheRoomsOwnCrosstalk) {
   for (const auto& [key, row] : f) {
     EXPECT_EQ(row.effect[0], row.room[0]) << key.first << " Hz, " << key.second << " cm";
     EXPECT_EQ(row.effect[1], row.room[1]) << key.first << " Hz, " << key.second << " cm";
+    EXPECT_EQ(row.near[0], 0) << key.first << " Hz, " << key.second << " cm";
+    EXPECT_EQ(row.near[1], 0) << key.first << " Hz, " << key.second << " cm";
+  }
+}
+
+// The "near ear" column of the table, per band label.
+std::map<std::string, std::string> NearColumn(const std::string& table) {
+  std::map<std::string, std::string> out;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() == 7 && w[0] != "band") out[w[0]] = w[6];
+  }
+  return out;
+}
+
+TEST_F(Measure, TheNearEarsColouringLeavesOutTheOverallLevelThatOutputGainSets) {
+  const Figures loud = Csv({"--set", "Output Gain=0"});
+  const Figures soft = Csv({"--set", "Output Gain=-12"});
+  ASSERT_FALSE(loud.empty());
+  for (const auto& [key, row] : loud) {
+    EXPECT_NEAR(soft.at(key).near[0], row.near[0] - 12, 0.011) << key.first << " Hz, " << key.second << " cm";
+    EXPECT_NEAR(soft.at(key).near[1], row.near[1] - 12, 0.011) << key.first << " Hz, " << key.second << " cm";
+  }
+  const ToolRun a = Run({"--set", "Output Gain=0"});
+  const ToolRun b = Run({"--set", "Output Gain=-12"});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  const std::map<std::string, std::string> column = NearColumn(a.out);
+  ASSERT_EQ(column.size(), 23u) << a.out;
+  EXPECT_EQ(NearColumn(b.out), column);
+  // The mean is taken over --band: there the column averages to about 0.
+  const struct {
+    const char* band;
+    std::vector<std::string> labels;
+    const char* described;
+  } ranges[] = {
+      {"200-8000", {"200", "250", "315", "400", "500", "630", "800", "1k", "1.25k", "1.6k", "2k", "2.5k", "3.15k",
+                    "4k", "5k", "6.3k", "8k"}, "200 Hz \u2013 8 kHz"},
+      {"1k-16k", {"1k", "1.25k", "1.6k", "2k", "2.5k", "3.15k", "4k", "5k", "6.3k", "8k", "10k", "12.5k", "16k"},
+       "1 kHz \u2013 16 kHz"},
+  };
+  for (const auto& r : ranges) {
+    const ToolRun run = Run({"--band", r.band});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::map<std::string, std::string> col = NearColumn(run.out);
+    double sum = 0;
+    for (const std::string& label : r.labels) sum += std::stod(col.at(label));
+    EXPECT_NEAR(sum / static_cast<double>(r.labels.size()), 0.0, 0.06) << r.band;
+    EXPECT_NE(run.out.find(std::string("over ") + r.described), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(Measure, ASavedStateMeasuresLikeTheSettingsItWasSavedWith) {
+  ScratchDir io;
+  WriteAudio(io / "in.wav", TestSignal(2, 48000, 4800), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  const std::vector<std::string> settings = {"--program", "Tavrin's Space", "--set", "Recursion Steps=5"};
+  std::vector<std::string> render = {"render", "--plugin", kAuralindBundle, io / "in.wav", io / "out.wav",
+                                     "--save-state", io / "s.state"};
+  render.insert(render.end(), settings.begin(), settings.end());
+  ASSERT_EQ(RunTool(render).exitCode, 0);
+  const Figures fromState = Csv({"--load-state", io / "s.state", "--room", "100,100"});
+  std::vector<std::string> direct = settings;
+  direct.insert(direct.end(), {"--room", "100,100"});
+  const Figures fromSettings = Csv(direct);
+  ASSERT_FALSE(fromState.empty());
+  for (const auto& [key, row] : fromSettings) {
+    EXPECT_EQ(fromState.at(key).effect[0], row.effect[0]) << key.first;
+    EXPECT_EQ(fromState.at(key).near[1], row.near[1]) << key.first;
   }
 }
 

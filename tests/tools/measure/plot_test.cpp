@@ -39,6 +39,9 @@ TEST(Plot, GraphiteWithAmberTitleCurvesAndLegend) {
   EXPECT_TRUE(Has(px, 104, 128, 892, 616, amber)) << "the effect's curve";
   EXPECT_TRUE(Has(px, 104, 128, 892, 616, {0xFF, 0x5C, 0x7A})) << "the 10 cm curve";
   EXPECT_TRUE(Has(px, 920, 128, 1172, 330, {0x5C, 0xC8, 0xFF})) << "the legend's 2 cm line";
+  const Rgb violet{0xC7, 0x92, 0xEA};
+  EXPECT_TRUE(Has(px, 104, 584, 892, 740, violet)) << "the near ear's colouring under the chart";
+  EXPECT_FALSE(Has(px, 104, 128, 892, 540, violet)) << "and not on it";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(Room, ImpossibleGeometryIsRefused) {
       {{-1, 100}, false},   {{100, std::numeric_limits<double>::infinity()}, false},
       {{20, 12}, false},    // a head moved 10 cm reaches a loudspeaker
       {{20, 25}, true},
+      {{10, 10}, false},    // a head moved 5 cm, right under a loudspeaker, touches it
   };
   for (const auto& c : cases) {
     const core::Error err = CheckRoom(c.room, kHeadRadius, -10, 10);

@@ -37,6 +37,90 @@ TEST(Spectrum, ADelayedImpulseHasUnitGainAndALinearPhase) {
   }
 }
 
+TEST(Spectrum, TheFourAtOnceAreEachExactlyItsOwn) {
+  ImpulseResponses ir = OneStep(0.7, 12);
+  for (auto& row : ir.h) {
+    for (std::vector<float>& h : row) {
+      h.resize(700);
+      for (size_t n = 13; n < h.size(); ++n) h[n] = 0.3f * std::sin(0.01f * static_cast<float>(n * n)) / (1.0f + n);
+    }
+  }
+  const std::vector<double> hz = {20, 100.5, 1234.5, 4000, 15000, 23999, 300, 301, 302, 303, 304, 305, 306, 307,
+                                  308, 309, 310, 311};
+  const auto all = Spectra(ir, hz);
+  for (size_t f = 0; f < hz.size(); ++f) {
+    for (int o = 0; o < 2; ++o) {
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(all[f][o][i], Spectrum(ir.h[o][i], kRate, hz[f])) << hz[f];
+    }
+  }
+  // Responses of different lengths take the plain way.
+  ir.h[1][0].resize(3);
+  EXPECT_EQ(Spectra(ir, hz)[2][1][0], Spectrum(ir.h[1][0], kRate, hz[2]));
+}
+
+TEST(Separation, AListenerHearsAnyOffsetsAsSimulateDoes) {
+  const ImpulseResponses ir = OneStep(0.8, 11);
+  const Room room{150, 180};
+  const Measurement m = Simulate(ir, room, 0);
+  const Listener listener(room, m.bands, {5, -2, 0});
+  const auto figures = listener.Figures(ir);
+  ASSERT_EQ(figures.size(), 3u);
+  for (size_t b = 0; b < m.bands.size(); ++b) {
+    for (size_t k = 0; k < 3; ++k) {
+      const BandFigures& want = m.At(listener.Offsets()[k])[b];
+      EXPECT_EQ(figures[k][b].effect.left, want.effect.left);
+      EXPECT_EQ(figures[k][b].room.right, want.room.right);
+      EXPECT_EQ(figures[k][b].nearChange.left, want.nearChange.left);
+    }
+  }
+}
+
+TEST(Separation, TheNearEarChangeIsTheEffectsLevelOverTheRoomsAndItsColouringLeavesTheMeanOut) {
+  // Both outputs 6 dB down: the near ear 6 dB down in every band, no colouring.
+  ImpulseResponses quieter = Identity(kRate);
+  for (int o = 0; o < 2; ++o) quieter.h[o][o] = {0.5f};
+  const Measurement m = Simulate(quieter, Room{100, 100}, 0);
+  for (const BandFigures& f : m.At(0)) {
+    EXPECT_NEAR(f.nearChange.left, 20 * std::log10(0.5), 1e-9);
+    EXPECT_NEAR(f.nearChange.right, 20 * std::log10(0.5), 1e-9);
+  }
+  for (const Sides& c : Colouring(m.At(0), m.bands, BandRange{})) {
+    EXPECT_NEAR(c.left, 0, 1e-9);
+    EXPECT_NEAR(c.Farthest(), 0, 1e-9);
+  }
+  // A canceller colours: relative to the bands that count, whose mean is 0.
+  const Measurement c = Simulate(OneStep(0.9, 13), Room{100, 100}, 0);
+  const BandRange range{200, 2000};
+  const std::vector<Sides> colour = Colouring(c.At(0), c.bands, range);
+  double sum = 0;
+  int n = 0;
+  for (size_t b = 0; b < c.bands.size(); ++b) {
+    if (!range.Contains(c.bands[b])) continue;
+    sum += colour[b].left;
+    ++n;
+    EXPECT_NEAR(colour[b].left - colour[0].left, c.At(0)[b].nearChange.left - c.At(0)[0].nearChange.left, 1e-9);
+  }
+  EXPECT_EQ(n, 11);
+  EXPECT_NEAR(sum, 0, 1e-9);
+  EXPECT_EQ((Sides{-4, 3}.Farthest()), -4);
+  EXPECT_EQ((Sides{-2, 3}.Farthest()), 3);
+}
+
+TEST(Separation, TheOutputsPeakWhereTheCancellingSignalAddsToTheDirectOne) {
+  const OutputPeak none = PeakGain(Identity(kRate));
+  EXPECT_NEAR(none.db, 0, 1e-9);
+  // The other input, inverted and low-passed (two taps), adds most at the
+  // lowest frequency: 1 + 0.7.
+  ImpulseResponses lowpassed = OneStep(0.35, 12);
+  for (int o = 0; o < 2; ++o) {
+    lowpassed.h[o][o].resize(14, 0.0f);
+    lowpassed.h[o][1 - o].push_back(-0.35f);
+  }
+  const OutputPeak one = PeakGain(lowpassed);
+  EXPECT_NEAR(one.db, 20 * std::log10(1.7), 0.01);
+  EXPECT_NEAR(one.hz, 20, 0.5);
+}
+
 TEST(Separation, WithoutTheEffectItIsTheRoomsOwnCrosstalk) {
   const Measurement m = Simulate(Identity(kRate), Room{100, 100}, 0);
   ASSERT_EQ(m.bands.size(), 23u);
