@@ -3,7 +3,8 @@
 // view's timers, ticked by the host's idle calls (ui:idleInterface) or,
 // when the host offers none, by a thread of the instance's own. Every entry
 // and every fallback tick holds the instance's lock, so the editor never
-// runs on two threads at once.
+// runs on two threads at once; the lock is recursive, so that a host may
+// call port_event from inside a write the editor makes on its thread.
 #pragma once
 
 #include <atomic>
@@ -91,8 +92,8 @@ class uiInstance {
   uint64_t nextTimer_ = 1;
   std::optional<plugin::EditorSize> resized_;
 
-  std::mutex mu_;
-  std::condition_variable wake_;
+  std::recursive_mutex mu_;
+  std::condition_variable_any wake_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;  // the fallback timer
 };

@@ -288,6 +288,17 @@ TEST_F(Entries, FallBackToATimerOfTheirOwnWithoutAnIdleInterface) {
   EXPECT_EQ(threadCount(), threadsBefore);
 }
 
+// A host may answer a write with a port_event at once, inside the editor's tick.
+TEST_F(Entries, LetTheHostAnswerAWriteWithAPortEventAtOnce) {
+  fakeHost host(fakeHost::offer{});
+  host.onWrite = [&](uint32_t port, float v) { d->port_event(handle, port, sizeof v, 0, &v); };
+  ASSERT_NE(open(host), nullptr);
+  lastView->onTick = [&] { lastView->ctx.Parameters->PerformEdit(0, 1); };
+  EXPECT_EQ(idle(), 0);
+  EXPECT_EQ(host.Calls(), (std::vector<hostCall>{{"resize 20x10"}, {"write", kDistancePort, 500}}));
+  EXPECT_EQ(lastView->ctx.Parameters->Normalized(0).first, 1.0);
+}
+
 TEST_F(Entries, ReleaseTheGesturesTheEditorLeftOpenAtCleanup) {
   fakeHost host(fakeHost::offer{});
   ASSERT_NE(open(host), nullptr);
