@@ -162,6 +162,33 @@ TEST_F(LV2Editor, ShowsTheVST3EditorsFaceForEachSettingAtBothScales) {
   }
 }
 
+// Hosts that offer less: the editor opens at its own size all the same.
+TEST_F(LV2Editor, OpensAtItsOwnSizeWithoutUIResizeOrWithAScaleItCannotUse) {
+  const struct {
+    const char* name;
+    fakeHost::offer offer;
+    std::vector<std::string> logs;
+  } cases[] = {
+      {"no ui:resize", fakeHost::offer().withoutResize(), {}},
+      {"scale 100",
+       fakeHost::offer().scaled(100),
+       {std::string("error: ") + kUIURI + ": scale factor 100 ignored: editorkit: scale out of range\n"}},
+      {"scale NaN",
+       fakeHost::offer().scaled(std::nanf("")),
+       {std::string("error: ") + kUIURI + ": scale factor NaN ignored: editorkit: scale out of range\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<uiHost> h = openAtDefaults(c.offer);
+    ASSERT_NE(h, nullptr);
+    expectVST3Face(*h, "defaults_1x");
+    EXPECT_EQ(h->host->Logs(), c.logs);
+    if (!c.offer.resize) {
+      EXPECT_TRUE(h->host->Calls().empty());
+    }
+  }
+}
+
 TEST_F(LV2Editor, PortEventsMoveTheDialsWithoutEditsFromTheEditor) {
   std::unique_ptr<uiHost> h = openAtDefaults();
   ASSERT_NE(h, nullptr);
