@@ -112,10 +112,34 @@ int idle(LV2UI_Handle handle) {
   }
 }
 
+uint32_t getOptions(LV2_Handle handle, LV2_Options_Option* options) {
+  if (handle == nullptr) return LV2_OPTIONS_ERR_UNKNOWN;
+  try {
+    return static_cast<uiInstance*>(handle)->GetOptions(options);
+  } catch (...) {
+    core::LogLine("lv2ui: options: " + what(std::current_exception()));
+    return LV2_OPTIONS_ERR_UNKNOWN;
+  }
+}
+
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) {
+  if (handle == nullptr) return LV2_OPTIONS_ERR_UNKNOWN;
+  try {
+    return static_cast<uiInstance*>(handle)->SetOptions(options);
+  } catch (...) {
+    core::LogLine("lv2ui: options: " + what(std::current_exception()));
+    return LV2_OPTIONS_ERR_UNKNOWN;
+  }
+}
+
 const LV2UI_Idle_Interface idleInterface{idle};
+const LV2_Options_Interface optionsInterface{getOptions, setOptions};
 
 const void* extensionData(const char* uri) {
-  if (uri != nullptr && std::string_view(uri) == LV2_UI__idleInterface) return &idleInterface;
+  if (uri == nullptr) return nullptr;
+  const std::string_view u(uri);
+  if (u == LV2_UI__idleInterface) return &idleInterface;
+  if (u == LV2_OPTIONS__interface) return &optionsInterface;
   return nullptr;
 }
 

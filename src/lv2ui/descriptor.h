@@ -1,5 +1,6 @@
 // The LV2UI_Descriptor of each of the product's UIs: C entry points that
-// never throw, over one uiInstance each.
+// never throw, over one uiInstance each, and their extension data (the idle
+// and the options interfaces).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "lv2ui/features.h"
 
 #include <lv2/atom/atom.h>
-#include <lv2/options/options.h>
 
 #include <cstring>
 #include <string>
@@ -14,19 +13,27 @@ namespace {
 bool is(const LV2_Feature& f, const char* uri) { return f.URI != nullptr && std::strcmp(f.URI, uri) == 0; }
 
 std::optional<float> scaleOption(const LV2_Options_Option* options, const LV2_URID_Map& map) {
-  const LV2_URID key = map.map(map.handle, LV2_UI__scaleFactor);
-  const LV2_URID floatType = map.map(map.handle, LV2_ATOM__Float);
   for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
-    if (o->context != LV2_OPTIONS_INSTANCE || o->key != key || o->type != floatType) continue;
-    if (o->size != sizeof(float) || o->value == nullptr) continue;
-    float scale = 0;
-    std::memcpy(&scale, o->value, sizeof scale);
-    return scale;
+    if (!isScaleOption(*o, map)) continue;
+    if (std::optional<float> scale = scaleOf(*o, map)) return scale;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+bool isScaleOption(const LV2_Options_Option& option, const LV2_URID_Map& map) {
+  return option.context == LV2_OPTIONS_INSTANCE && option.key == map.map(map.handle, LV2_UI__scaleFactor);
+}
+
+std::optional<float> scaleOf(const LV2_Options_Option& option, const LV2_URID_Map& map) {
+  if (option.type != map.map(map.handle, LV2_ATOM__Float) || option.size != sizeof(float) || option.value == nullptr) {
+    return std::nullopt;
+  }
+  float scale = 0;
+  std::memcpy(&scale, option.value, sizeof scale);
+  return scale;
+}
 
 hostFeatures readFeatures(const LV2_Feature* const* features) {
   hostFeatures h;

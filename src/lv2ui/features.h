@@ -8,6 +8,7 @@
 
 #include <lv2/core/lv2.h>
 #include <lv2/log/log.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
@@ -26,6 +27,11 @@ struct hostFeatures {
 
 // Null entries, features without data and unknown features are skipped.
 hostFeatures readFeatures(const LV2_Feature* const* features);
+
+// The value of an instance option that is a ui:scaleFactor: a float, or
+// nothing for a value of another type or size.
+std::optional<float> scaleOf(const LV2_Options_Option& option, const LV2_URID_Map& map);
+bool isScaleOption(const LV2_Options_Option& option, const LV2_URID_Map& map);
 
 // One line in the host's log as an error (urid:map and log:log offered),
 // otherwise in the process's log on standard error.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <lv2/atom/atom.h>
+
 #include "core/format.h"
 
 namespace pelmor::lv2ui {
@@ -58,7 +60,11 @@ core::Error uiInstance::open(const Definition& def) {
     auto* scalable = dynamic_cast<plugin::ScalableEditor*>(view_.get());
     core::Error err = scalable != nullptr ? scalable->SetScaleFactor(*features_.scale) : ErrNotScalable;
     if (!err) err = view_->Resize(view_->InitialSize());
-    if (err) logLine(features_, core::Format("%s: scale factor %g ignored: %v", def.URI, *features_.scale, err));
+    if (err) {
+      logLine(features_, core::Format("%s: scale factor %g ignored: %v", def.URI, *features_.scale, err));
+    } else {
+      scale_ = *features_.scale;
+    }
   }
   if (core::Error err = view_->Attach(plugin::kX11EmbedPlatform, features_.parent)) return err;
   applyResize();
@@ -131,6 +137,45 @@ int uiInstance::Idle() {
   tickAll();
   applyResize();
   return closed() ? 1 : 0;
+}
+
+uint32_t uiInstance::SetOptions(const LV2_Options_Option* options) {
+  if (options == nullptr) return LV2_OPTIONS_SUCCESS;
+  if (features_.map == nullptr) return LV2_OPTIONS_ERR_UNKNOWN;
+  std::lock_guard lock(mu_);
+  uint32_t status = LV2_OPTIONS_SUCCESS;
+  for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+    if (!isScaleOption(*o, *features_.map)) {
+      status |= LV2_OPTIONS_ERR_BAD_KEY;
+      continue;
+    }
+    const std::optional<float> scale = scaleOf(*o, *features_.map);
+    auto* scalable = dynamic_cast<plugin::ScalableEditor*>(view_.get());
+    if (!scale || scalable == nullptr || scalable->SetScaleFactor(*scale)) {
+      status |= LV2_OPTIONS_ERR_BAD_VALUE;
+      continue;
+    }
+    scale_ = *scale;
+    applyResize();  // the size the editor asked the host for
+  }
+  return status;
+}
+
+uint32_t uiInstance::GetOptions(LV2_Options_Option* options) {
+  if (options == nullptr) return LV2_OPTIONS_SUCCESS;
+  if (features_.map == nullptr) return LV2_OPTIONS_ERR_UNKNOWN;
+  std::lock_guard lock(mu_);
+  uint32_t status = LV2_OPTIONS_SUCCESS;
+  for (LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+    if (!isScaleOption(*o, *features_.map)) {
+      status |= LV2_OPTIONS_ERR_BAD_KEY;
+      continue;
+    }
+    o->size = sizeof scale_;
+    o->type = features_.map->map(features_.map->handle, LV2_ATOM__Float);
+    o->value = &scale_;
+  }
+  return status;
 }
 
 void uiInstance::runFallback() {

@@ -56,6 +56,10 @@ class uiInstance {
   // One tick of every running timer; 1 once the editor's window has closed
   // (the parent destroyed, the X server gone), else 0.
   int Idle();
+  // The options interface: ui:scaleFactor is the one option, set (the
+  // editor asks the host for its new size) and read; LV2_Options_Status bits.
+  uint32_t SetOptions(const LV2_Options_Option* options);
+  uint32_t GetOptions(LV2_Options_Option* options);
   bool FallbackTimer() const { return thread_.joinable(); }
 
   // For the tests: the parameters as the editor sees them.
@@ -91,6 +95,7 @@ class uiInstance {
   std::vector<timer> timers_;
   uint64_t nextTimer_ = 1;
   std::optional<plugin::EditorSize> resized_;
+  float scale_ = 1;
 
   std::recursive_mutex mu_;
   std::condition_variable_any wake_;

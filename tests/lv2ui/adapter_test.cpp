@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 
 #include <chrono>
 #include <cmath>
@@ -191,6 +192,7 @@ TEST_F(Entries, DescribeTheProductsUIs) {
   EXPECT_STREQ(d->URI, kUI);
   EXPECT_EQ(DescriptorAt(1), nullptr);
   EXPECT_NE(d->extension_data(LV2_UI__idleInterface), nullptr);
+  EXPECT_NE(d->extension_data(LV2_OPTIONS__interface), nullptr);
   EXPECT_EQ(d->extension_data(LV2_UI__showInterface), nullptr);
   EXPECT_EQ(d->extension_data(nullptr), nullptr);
 }
@@ -232,6 +234,32 @@ TEST_F(Entries, ScaleTheViewBeforeItsWindowOpens) {
   ASSERT_NE(open(host), nullptr);
   EXPECT_EQ(lastView->calls, (std::vector<std::string>{"scale 2", "resize 40x20", "attach 1234"}));
   EXPECT_EQ(host.Calls(), (std::vector<hostCall>{{"resize 40x20"}}));
+}
+
+// The options interface: a new scale reaches the view, which asks the host
+// for its new size; the adapter confirms it to the view.
+TEST_F(Entries, RescaleTheViewThroughTheOptionsInterface) {
+  fakeHost host(fakeHost::offer{});
+  ASSERT_NE(open(host), nullptr);
+  const auto* options = static_cast<const LV2_Options_Interface*>(d->extension_data(LV2_OPTIONS__interface));
+  const float two = 2;
+  std::vector<LV2_Options_Option> set = host.ScaleOptions(two);
+  EXPECT_EQ(options->set(handle, set.data()), uint32_t(LV2_OPTIONS_SUCCESS));
+  EXPECT_EQ(lastView->calls, (std::vector<std::string>{"attach 1234", "scale 2", "resize 40x20"}));
+  EXPECT_EQ(host.Calls(), (std::vector<hostCall>{{"resize 20x10"}, {"resize 40x20"}}));
+  const float wrong = 3;
+  std::vector<LV2_Options_Option> badType = host.ScaleOptions(wrong, host.Map(LV2_ATOM__Double));
+  EXPECT_EQ(options->set(handle, badType.data()), uint32_t(LV2_OPTIONS_ERR_BAD_VALUE));
+  std::vector<LV2_Options_Option> other = host.ScaleOptions(wrong);
+  other[0].key = host.Map("urn:test:other");
+  EXPECT_EQ(options->set(handle, other.data()), uint32_t(LV2_OPTIONS_ERR_BAD_KEY));
+
+  float zero = 0;
+  std::vector<LV2_Options_Option> get = host.ScaleOptions(zero);
+  EXPECT_EQ(options->get(handle, get.data()), uint32_t(LV2_OPTIONS_SUCCESS));
+  ASSERT_EQ(get[0].size, sizeof(float));
+  EXPECT_EQ(*static_cast<const float*>(get[0].value), 2.0f);
+  EXPECT_EQ(lastView->calls.size(), 3u) << "refused options leave the view alone";
 }
 
 TEST_F(Entries, TickTheViewOncePerIdleCallOnTheHostsThread) {

@@ -77,6 +77,12 @@ void fakeHost::record(hostCall c) {
   calls_.push_back(std::move(c));
 }
 
+std::vector<LV2_Options_Option> fakeHost::ScaleOptions(const float& scale, uint32_t type) {
+  return {{LV2_OPTIONS_INSTANCE, 0, Map(LV2_UI__scaleFactor), sizeof(float), type != 0 ? type : Map(LV2_ATOM__Float),
+           &scale},
+          {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+}
+
 std::vector<hostCall> fakeHost::Calls() {
   std::lock_guard lock(mu_);
   return calls_;

@@ -54,6 +54,11 @@ class fakeHost {
   // Called from inside write_function (a host that answers with a port_event).
   std::function<void(uint32_t port, float value)> onWrite;
 
+  // The host's urid:map.
+  uint32_t Map(const char* uri) { return mapURI(this, uri); }
+  // A one-option list setting ui:scaleFactor (a float unless `type` is given).
+  std::vector<LV2_Options_Option> ScaleOptions(const float& scale, uint32_t type = 0);
+
   std::vector<hostCall> Calls();
   std::vector<std::string> Logs();
 

@@ -43,6 +43,8 @@ core::Error fakeView::Resize(plugin::EditorSize s) {
 core::Error fakeView::SetScaleFactor(float f) {
   calls.push_back(core::Format("scale %g", f));
   target = {int32_t(20 * f), int32_t(10 * f)};
+  // Open, it asks the host for the new size, as the editor kit's view does.
+  if (open) return ctx.RequestResize(target);
   return {};
 }
 

@@ -5,6 +5,7 @@
 // faults (no parent, the parent destroyed, the X server gone) and unloading.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <lv2/options/options.h>
 
 #include <chrono>
 #include <cmath>
@@ -187,6 +188,25 @@ TEST_F(LV2Editor, OpensAtItsOwnSizeWithoutUIResizeOrWithAScaleItCannotUse) {
       EXPECT_TRUE(h->host->Calls().empty());
     }
   }
+}
+
+// A host that changes the scale of an open editor (the options interface):
+// the editor asks for its new size and shows the VST3 editor's face at it.
+TEST_F(LV2Editor, TakesANewScaleFactorWhileOpen) {
+  std::unique_ptr<uiHost> h = openAtDefaults();
+  ASSERT_NE(h, nullptr);
+  expectVST3Face(*h, "defaults_1x");
+  const auto* options =
+      static_cast<const LV2_Options_Interface*>(h->module->descriptor()->extension_data(LV2_OPTIONS__interface));
+  ASSERT_NE(options, nullptr);
+  const float two = 2, huge = 100;
+  std::vector<LV2_Options_Option> set = h->host->ScaleOptions(two);
+  EXPECT_EQ(options->set(h->handle, set.data()), uint32_t(LV2_OPTIONS_SUCCESS));
+  expectVST3Face(*h, "defaults_2x");
+  std::vector<LV2_Options_Option> refused = h->host->ScaleOptions(huge);
+  EXPECT_EQ(options->set(h->handle, refused.data()), uint32_t(LV2_OPTIONS_ERR_BAD_VALUE));
+  expectVST3Face(*h, "defaults_2x");
+  EXPECT_EQ(h->host->Calls(), (std::vector<hostCall>{{"resize 720x300"}, {"resize 1440x600"}}));
 }
 
 TEST_F(LV2Editor, PortEventsMoveTheDialsWithoutEditsFromTheEditor) {
