@@ -31,6 +31,11 @@ using pelmor::testing::XvfbServer;
 
 constexpr uint32_t kSpeakerPort = 4, kListenerPort = 5, kStepsPort = 6, kAttenuationPort = 7, kEnabledPort = 11;
 constexpr const char* kUIURI = "urn:tarnwick:auralind:crosstalk-cancellation#ui";
+#ifdef PELMOR_LV2_UI
+constexpr const char* kModulePath = PELMOR_LV2_UI;
+#else
+constexpr const char* kModulePath = "";
+#endif
 
 int threadCount() {
   DIR* d = opendir("/proc/self/task");
@@ -136,6 +141,23 @@ class LV2Editor : public ::testing::Test {
 
   int threadsBefore = 0;
 };
+
+// What a command prints on standard output.
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(LV2EditorModule, ExportsOnlyItsEntry) {
+  if (*kModulePath == '\0') GTEST_SKIP() << "the editor module is not part of this build";
+  EXPECT_EQ(commandOutput(std::string("nm -D --defined-only ") + kModulePath + " | awk '{print $3}'"),
+            "lv2ui_descriptor\n");
+}
 
 const struct {
   const char* name;
