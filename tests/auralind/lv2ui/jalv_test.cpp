@@ -53,13 +53,27 @@ bool eventually(Pred done, int seconds) {
   return true;
 }
 
-std::string windowName(XClient& x, xcb_window_t w) {
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      x.Conn(), xcb_get_property(x.Conn(), 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+// A text property of a window (WM_NAME, WM_CLASS); empty if none.
+std::string textProperty(XClient& x, xcb_window_t w, xcb_atom_t property) {
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(x.Conn(), xcb_get_property(x.Conn(), 0, w, property, XCB_ATOM_ANY, 0, 256), nullptr);
   if (r == nullptr) return "";
-  std::string name(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+  std::string text(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
   free(r);
-  return name;
+  return text;
+}
+
+std::string windowName(XClient& x, xcb_window_t w) { return textProperty(x, w, XCB_ATOM_WM_NAME); }
+
+// The top-level window that holds `w`.
+xcb_window_t topLevel(XClient& x, xcb_window_t w) {
+  for (;;) {
+    xcb_query_tree_reply_t* t = xcb_query_tree_reply(x.Conn(), xcb_query_tree(x.Conn(), w), nullptr);
+    const xcb_window_t up = t != nullptr ? t->parent : 0;
+    free(t);
+    if (up == 0 || up == x.Root()) return w;
+    w = up;
+  }
 }
 
 // The window named kTitle deepest below a top-level window: the editor's
@@ -171,7 +185,13 @@ class JalvHost : public ::testing::Test {
     jalv = std::make_unique<process>(argv, env, dir + "/jalv" + std::to_string(++started) + ".log");
     xcb_window_t editor = 0;
     const bool found = eventually([&] { return (editor = findEditor(*x, x->Root())) != 0 || !jalv->Running(); }, 30);
-    if (!found || editor == 0) ADD_FAILURE() << "no editor window in jalv's:\n" << jalv->Output();
+    if (!found || editor == 0) {
+      ADD_FAILURE() << "no editor window in jalv's:\n" << jalv->Output();
+      return 0;
+    }
+    // WM_CLASS: instance and class name, each ending in a NUL.
+    EXPECT_EQ(textProperty(*x, topLevel(*x, editor), XCB_ATOM_WM_CLASS), std::string("jalv.gtk3\0Jalv.gtk3\0", 20))
+        << "the editor is not inside jalv's window";
     return editor;
   }
 
@@ -187,14 +207,7 @@ class JalvHost : public ::testing::Test {
 
   // The whole of jalv's window, as a PNG at `path`.
   void screenshot(xcb_window_t editor, const std::string& path) {
-    xcb_window_t top = editor;
-    for (;;) {
-      xcb_query_tree_reply_t* t = xcb_query_tree_reply(x->Conn(), xcb_query_tree(x->Conn(), top), nullptr);
-      const xcb_window_t up = t != nullptr ? t->parent : 0;
-      free(t);
-      if (up == 0 || up == x->Root()) break;
-      top = up;
-    }
+    const xcb_window_t top = topLevel(*x, editor);
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x->Conn(), xcb_get_geometry(x->Conn(), top), nullptr);
     ASSERT_NE(g, nullptr);
     writePNG(path, capture(*x, top, g->width, g->height));
