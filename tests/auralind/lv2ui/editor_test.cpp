@@ -313,7 +313,6 @@ TEST_F(LV2Editor, ClosesWhenTheXServerGoesAndRefusesWhereThereIsNone) {
   std::string why;
   std::unique_ptr<XvfbServer> own = XvfbServer::Start("800x600x24", &why);
   ASSERT_NE(own, nullptr) << why;
-  const std::string gone = own->Display();
   for (bool idles : {true, false}) {
     SCOPED_TRACE(idles ? "idle interface" : "fallback timer");
     if (own == nullptr) own = XvfbServer::Start("800x600x24", &why);
@@ -333,8 +332,9 @@ TEST_F(LV2Editor, ClosesWhenTheXServerGoesAndRefusesWhereThereIsNone) {
     EXPECT_EQ(threadCount(), threadsBefore);
   }
 
-  // A display that is not there: refused, and the reason logged.
-  pelmor::testing::DisplayScope none(gone);
+  // No X server to reach (the number of one that is gone may be taken by
+  // another's meanwhile): refused, and the reason logged.
+  pelmor::testing::DisplayScope none("");
   fakeHost host(fakeHost::offer().withParent(0x200001));
   {
     uiModule m;
