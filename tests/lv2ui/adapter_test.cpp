@@ -29,7 +29,8 @@ int threadCount() {
   return n;
 }
 
-// Waits (bounded) until `done` holds.
+// Waits (bounded) until `done` holds. A joined thread may stay listed in
+// /proc for a moment, so thread counts are waited for too.
 template <class Pred>
 bool eventually(Pred done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -172,7 +173,7 @@ class Entries : public ::testing::Test {
   void TearDown() override {
     if (handle != nullptr) d->cleanup(handle);
     failAttach = false;
-    EXPECT_EQ(threadCount(), threadsBefore) << "a thread of the UI outlived it";
+    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; })) << "a thread of the UI outlived it";
   }
   LV2UI_Handle open(fakeHost& host, const char* plugin = kPlugin) {
     widget = nullptr;
@@ -217,7 +218,7 @@ TEST_F(Entries, RefuseToInstantiateWithALoggedReason) {
     EXPECT_TRUE(host.Calls().empty());
   }
   failAttach = false;
-  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }));
 }
 
 TEST_F(Entries, EmbedTheViewInTheParentAndTellTheHostItsSize) {
@@ -313,7 +314,7 @@ TEST_F(Entries, FallBackToATimerOfTheirOwnWithoutAnIdleInterface) {
   EXPECT_EQ(calls, (std::vector<hostCall>{{"resize 20x10"}, {"grab", 3}, {"write", 3, 500}, {"release", 3}}));
   EXPECT_NE(calls[2].thread, std::this_thread::get_id());
   d->cleanup(std::exchange(handle, nullptr));
-  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }));
 }
 
 // A host may answer a write with a port_event at once, inside the editor's tick.

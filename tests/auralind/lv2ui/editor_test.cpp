@@ -267,7 +267,7 @@ TEST_F(LV2Editor, RunsOnATimerOfItsOwnWithoutTheIdleInterface) {
   ASSERT_TRUE(eventually([&] { return !edits(*h->host).empty() && edits(*h->host).back().what == "release"; }));
   expectStepsGesture(*h->host);
   h.reset();
-  EXPECT_EQ(threadCount(), threadsBefore) << "the timer's thread outlived the editor";
+  EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; })) << "the timer's thread outlived the editor";
 }
 
 TEST_F(LV2Editor, WithoutHostTouchAnEditIsThePortWritesAlone) {
@@ -329,7 +329,7 @@ TEST_F(LV2Editor, ClosesWhenTheXServerGoesAndRefusesWhereThereIsNone) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     h->parent = 0;  // nothing to destroy on a server that is gone
     h.reset();
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }));
   }
 
   // No X server to reach (the number of one that is gone may be taken by
