@@ -97,6 +97,15 @@ class ScalableEditor {
   virtual core::Error SetScaleFactor(float factor) = 0;
 };
 
+// The view's own platform window, for hosts that take it as the editor's
+// widget (an LV2 X11 UI): an X11 window id, 0 while the view is detached or
+// its window has closed.
+class NativeEditor {
+ public:
+  virtual ~NativeEditor() = default;
+  virtual uintptr_t NativeWindow() = 0;
+};
+
 // Focus, keys and wheel steps the host forwards to the view.
 class EditorInput {
  public:

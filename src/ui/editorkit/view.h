@@ -16,7 +16,10 @@
 
 namespace pelmor::editorkit {
 
-class view : public plugin::EditorView, public plugin::ScalableEditor, public plugin::EditorInput {
+class view : public plugin::EditorView,
+             public plugin::ScalableEditor,
+             public plugin::EditorInput,
+             public plugin::NativeEditor {
  public:
   view(const plugin::EditorContext& ctx, std::unique_ptr<Content> content, Options opts);
   ~view() override;
@@ -35,6 +38,8 @@ class view : public plugin::EditorView, public plugin::ScalableEditor, public pl
   void OnFocus(bool focused) override;
   bool OnKey(EditorKey key, bool down) override;
   bool OnWheel(float distance) override;
+  // NativeEditor.
+  uintptr_t NativeWindow() override { return open() ? uintptr_t(win_->NativeID()) : 0; }
 
   // Kit services.
   void invalidate() { dirty_ = true; }
