@@ -25,11 +25,6 @@ class ControlPorts {
   // False for an index that is not a control input of this set.
   bool Connect(uint32_t portIndex, const float* data);
 
-  // The plain parameter value a port value stands for: clamped to the
-  // parameter's range (±inf to its ends), a toggle on above zero, inverted
-  // ports turned round; NaN stays NaN.
-  static double PlainOf(const param::Parameter& p, bool inverted, float portValue);
-
   // Applies every port whose value changed since the last Sync, in port
   // order. A change reaches `automation` (when given) after the parameter's
   // value is set; with `quiet` only the values are set, as a restore does.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/param/parameter.h"
+#include "framework/param/port_value.h"
 #include "framework/param/registry.h"
 
 namespace pelmor::lv2 {
@@ -74,8 +75,8 @@ std::string portText(const Definition& def, uint32_t index, const Port& port, co
     line("lv2:maximum 192000");
   }
   if (p != nullptr) {
-    const double lo = PortValueOf(port, p->Min, p->Max, p->Min), hi = PortValueOf(port, p->Min, p->Max, p->Max);
-    line("lv2:default " + number(PortValueOf(port, p->Min, p->Max, p->Denormalize(p->DefaultValue))));
+    const double lo = param::PortValueOf(*p, port.Inverted, p->Min), hi = param::PortValueOf(*p, port.Inverted, p->Max);
+    line("lv2:default " + number(param::PortValueOf(*p, port.Inverted, p->Denormalize(p->DefaultValue))));
     line("lv2:minimum " + number(std::fmin(lo, hi)));
     line("lv2:maximum " + number(std::fmax(lo, hi)));
     std::vector<std::string_view> props;
@@ -188,10 +189,6 @@ std::string manifestText(const Bundle& b) {
 }
 
 }  // namespace
-
-double PortValueOf(const Port& port, double min, double max, double plain) {
-  return port.Inverted ? max + min - plain : plain;
-}
 
 core::Result<BundleText> WriteBundle(const Bundle& bundle, const param::Registry& params) {
   core::Result<std::string> plugin = pluginText(bundle, params);

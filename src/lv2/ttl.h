@@ -56,9 +56,6 @@ struct BundleText {
   std::string Presets;
 };
 
-// The port value that stands for a parameter's plain value.
-double PortValueOf(const Port& port, double min, double max, double plain);
-
 // ErrTTL (wrapped with the port's symbol) for a control port whose parameter
 // the registry lacks or a preset whose values do not match the control ports.
 core::Result<BundleText> WriteBundle(const Bundle& bundle, const param::Registry& params);

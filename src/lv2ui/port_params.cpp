@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/param/port_value.h"
+
 namespace pelmor::lv2ui {
-
-float PortValueOf(const param::Parameter& p, bool inverted, double plain) {
-  const double v = std::clamp(plain, p.Min, p.Max);
-  return static_cast<float>(inverted ? p.Max + p.Min - v : v);
-}
-
-double PlainOfPort(const param::Parameter& p, bool inverted, float value) {
-  if (std::isnan(value)) return value;
-  const double v = std::clamp(static_cast<double>(value), p.Min, p.Max);
-  return inverted ? p.Max + p.Min - v : v;
-}
 
 core::Result<std::shared_ptr<portParameters>> portParameters::New(std::span<const ControlPort> ports,
                                                                   const Parameters& params, hostLink& host) {
@@ -69,14 +60,15 @@ core::Error portParameters::PerformEdit(uint32_t id, double value) const {
   if (b == nullptr) return ErrNoPort;
   if (!std::isfinite(value)) return ErrNotFinite;
   b->param->SetNormalized(std::clamp(value, 0.0, 1.0));
-  host_->Write(b->port.Index, PortValueOf(*b->param, b->port.Inverted, b->param->GetPlain()));
+  host_->Write(b->port.Index,
+               static_cast<float>(param::PortValueOf(*b->param, b->port.Inverted, b->param->GetPlain())));
   return {};
 }
 
 bool portParameters::PortValue(uint32_t port, float value) {
   for (const binding& b : bindings_) {
     if (b.port.Index != port) continue;
-    const double plain = PlainOfPort(*b.param, b.port.Inverted, value);
+    const double plain = param::PlainOfPortValue(*b.param, b.port.Inverted, value);
     if (std::isnan(plain)) return false;
     b.param->SetPlain(plain);
     return true;

@@ -22,11 +22,6 @@ inline constexpr core::ErrorKind ErrNoPort{"lv2ui: the parameter has no control 
 inline constexpr core::ErrorKind ErrNotFinite{"lv2ui: the value is not finite"};
 inline constexpr core::ErrorKind ErrUnknownPortParameter{"lv2ui: a control port's parameter is missing"};
 
-// The port value of a plain parameter value, and back (clamped to the
-// parameter's range; NaN stays NaN).
-float PortValueOf(const param::Parameter& p, bool inverted, double plain);
-double PlainOfPort(const param::Parameter& p, bool inverted, float value);
-
 class portParameters final : public plugin::EditorParams {
  public:
   // Every port's parameter must be among `params`, which outlive this.

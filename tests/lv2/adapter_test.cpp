@@ -103,34 +103,6 @@ TEST(LV2Adapter, OneDescriptorPerDefinition) {
   EXPECT_EQ(DescriptorAt(0)->extension_data("urn:nothing"), nullptr);
 }
 
-TEST(LV2Adapter, PortValuesBecomePlainParameterValuesWithinRange) {
-  gainProcessor p;
-  const param::Parameter& gain = *p.Parameters().Get(kGain);
-  const param::Parameter& mute = *p.Parameters().Get(kMute);
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  const struct {
-    float port;
-    bool inverted;
-    double plain;  // NaN: ignored
-  } cases[] = {{1.5f, false, 1.5}, {-1, false, 0}, {9, false, 4}, {inf, false, 4}, {-inf, false, 0},
-               {nan, false, NAN}, {1, true, 3}, {0, true, 4}, {-inf, true, 4}};
-  for (const auto& c : cases) {
-    const double got = ControlPorts::PlainOf(gain, c.inverted, c.port);
-    if (std::isnan(c.plain)) {
-      EXPECT_TRUE(std::isnan(got)) << c.port;
-    } else {
-      EXPECT_EQ(got, c.plain) << c.port << " " << c.inverted;
-    }
-  }
-  // A toggle is on above zero (lv2:toggled), whatever the value's size.
-  const struct {
-    float port;
-    bool inverted;
-    double plain;
-  } toggles[] = {{0.3f, false, 1}, {0, false, 0}, {-2, false, 0}, {0.3f, true, 0}, {0, true, 1}, {inf, true, 0}};
-  for (const auto& c : toggles) EXPECT_EQ(ControlPorts::PlainOf(mute, c.inverted, c.port), c.plain) << c.port;
-}
-
 TEST(LV2Adapter, RunsAnyLengthInPiecesAndReportsTheLatency) {
   host h;
   gainProcessor::longest = 0;

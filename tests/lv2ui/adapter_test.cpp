@@ -41,27 +41,6 @@ bool eventually(Pred done) {
   return true;
 }
 
-TEST(PortValues, AreThePlainValuesClampedAndInvertedPortsTurnedRound) {
-  auto distance = param::New(0, "Distance").Range(1, 500).TryBuild().first;
-  auto bypass = param::New(8, "Bypass").Bypass().TryBuild().first;
-  const double inf = std::numeric_limits<double>::infinity();
-  struct row {
-    const param::Parameter* p;
-    bool inverted;
-    double plain;
-    float port;
-  } rows[] = {
-      {distance.get(), false, 77, 77},   {distance.get(), false, 0, 1},     {distance.get(), false, 900, 500},
-      {distance.get(), false, -inf, 1},  {distance.get(), false, inf, 500}, {bypass.get(), true, 1, 0},
-      {bypass.get(), true, 0, 1},
-  };
-  for (const row& r : rows) {
-    EXPECT_EQ(PortValueOf(*r.p, r.inverted, r.plain), r.port) << r.p->Name << " " << r.plain;
-    EXPECT_EQ(PlainOfPort(*r.p, r.inverted, r.port), std::clamp(r.plain, r.p->Min, r.p->Max)) << r.p->Name;
-  }
-  EXPECT_TRUE(std::isnan(PlainOfPort(*distance, false, std::numeric_limits<float>::quiet_NaN())));
-}
-
 class PortParameters : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include "auralind/lv2/plugin.h"
 #include "auralind/lv2/ports.h"
 #include "auralind/product.h"
+#include "framework/param/port_value.h"
 #include "framework/param/registry.h"
 
 namespace auralind::lv2 {
@@ -45,7 +46,7 @@ pelmor::core::Result<plv2::BundleText> bundleText() {
       if (port.Kind != plv2::PortKind::ControlInput) continue;
       const pelmor::param::Parameter& p = *params.Get(port.ParameterID);
       preset.Values.push_back(
-          static_cast<float>(plv2::PortValueOf(port, p.Min, p.Max, factoryValues[program][port.ParameterID])));
+          static_cast<float>(pelmor::param::PortValueOf(p, port.Inverted, factoryValues[program][port.ParameterID])));
     }
     b.Presets.push_back(std::move(preset));
   }
