@@ -376,6 +376,11 @@ TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
   EXPECT_EQ(taken.err, "auralind: \"" + Lv2Bundle("Taken") + "/manifest.ttl\" exists; --force replaces it\n");
   EXPECT_EQ(ReadText(Lv2Bundle("Taken") + "/manifest.ttl"), "someone's");
   EXPECT_FALSE(std::filesystem::exists(Lv2Bundle("Taken") + "/Taken.ttl"));
+  // No home to find ~/.lv2 in (TearDown puts HOME back).
+  unsetenv("HOME");
+  const ToolRun homeless = Run("fit", {"--room", "180,200", "--lv2-preset", "Nowhere"});
+  EXPECT_EQ(homeless.exitCode, 1);
+  EXPECT_EQ(homeless.err, "auralind: cannot find ~/.lv2: HOME is not set\n");
 }
 
 }  // namespace
