@@ -182,6 +182,7 @@ core::Error RunCommand(const Options& o, const Environment& env, std::FILE* out,
       job.csv = o.csv;
       job.saveState = o.saveState;
       job.vst3Preset = o.vst3Preset;
+      job.lv2Preset = o.lv2Preset;
       job.force = o.force;
       job.home = env.home;
       job.progress = env.progress;

@@ -12,7 +12,7 @@ namespace pelmor::cli {
 
 struct Environment {
   std::string executable;  // path of the running program, for the bundle next to it
-  std::string home;        // $HOME, for ~/.vst3
+  std::string home;        // $HOME, for ~/.vst3 and ~/.lv2
   bool progress = false;   // draw a progress bar (standard error is a terminal)
 };
 

@@ -6,6 +6,8 @@
 #include "core/format.h"
 #include "core/text.h"
 #include "tools/common/fail.h"
+#include "tools/files/lv2preset.h"
+#include "tools/fit/lv2_preset.h"
 
 namespace pelmor::cli {
 namespace {
@@ -63,6 +65,8 @@ constexpr std::string_view kUsage =
     "  --save-state FILE   save the result as a plug-in state (render --load-state reads it)\n"
     "  --vst3-preset NAME  save the result as NAME.vstpreset in\n"
     "                      ~/.vst3/presets/Tarnwick/Crosstalk Cancellation/, where DAWs list it\n"
+    "  --lv2-preset NAME   save the result as the LV2 preset NAME, a bundle\n"
+    "                      ~/.lv2/Auralind-NAME.preset.lv2/ that LV2 hosts list\n"
     "  --force             replace files that exist (else they are never overwritten)\n"
     "  fit changes Loudspeaker Distance, Listener Distance, Recursion Steps, Attenuation, Filter\n"
     "  Frequency and Filter Gain (never Output Gain, Bypass or AGC, nor what --keep names), with\n"
@@ -105,10 +109,13 @@ constexpr OptionDef kOptions[] = {
     {"--sweet-spot", false, false, false, false, false, true},
     {"--keep", false, false, false, false, false, true},
     {"--vst3-preset", false, false, false, false, false, true},
+    {"--lv2-preset", false, false, false, false, false, true},
     {"--force", false, false, false, false, false, true, true},
 };
 
 constexpr std::string_view kPresetSuffix = ".vstpreset";
+// The longest name an LV2 preset's name goes into: its bundle folder's.
+const std::string kLv2Around = std::string(fit::kLv2BundlePrefix) + std::string(files::kLv2BundleSuffix);
 
 core::Error Usage(std::string_view fmt, const auto&... args) { return tools::Fail(ErrUsage, fmt, args...); }
 
@@ -208,6 +215,12 @@ core::Error ParseMeasureValue(Options& o, const std::string& name, const std::st
   return {};
 }
 
+bool IsUTF8(std::string_view text) {
+  std::u32string decoded;
+  for (size_t pos = 0; pos < text.size();) decoded += core::DecodeUTF8(text, pos);
+  return core::EncodeUTF8(decoded) == text;
+}
+
 core::Error ParseFitValue(Options& o, const std::string& name, const std::string& value) {
   if (name == "--sweet-spot" && (!ParseNumber(value, o.sweetSpot) || o.sweetSpot < 0)) {
     return Usage("--sweet-spot: %q is not a half-width in cm of 0 or more", value);
@@ -220,6 +233,14 @@ core::Error ParseFitValue(Options& o, const std::string& name, const std::string
                    value, kMaxFileName - kPresetSuffix.size());
     }
     o.vst3Preset = value;
+  }
+  if (name == "--lv2-preset") {
+    if (!IsFileName(value, kLv2Around) || !IsUTF8(value)) {
+      return Usage("--lv2-preset: %q cannot be a preset name (UTF-8 without \"/\" or control characters, not \".\" "
+                   "or \"..\", at most %d bytes)",
+                   value, kMaxFileName - kLv2Around.size());
+    }
+    o.lv2Preset = value;
   }
   return {};
 }

@@ -52,6 +52,7 @@ struct Options {
   double sweetSpot = 5;            // cm either side
   std::vector<std::string> keep;   // parameters the search leaves alone
   std::string vst3Preset;          // preset name, or empty
+  std::string lv2Preset;           // preset name, or empty
   bool force = false;              // replace existing files
 };
 

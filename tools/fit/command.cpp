@@ -9,8 +9,10 @@
 #include "tools/cli/render.h"
 #include "tools/common/fail.h"
 #include "tools/files/files.h"
+#include "tools/files/lv2preset.h"
 #include "tools/files/vstpreset.h"
 #include "tools/fit/evaluator.h"
+#include "tools/fit/lv2_preset.h"
 #include "tools/fit/plot.h"
 #include "tools/fit/report.h"
 #include "tools/fit/search.h"
@@ -108,8 +110,15 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
     if (job.home.empty()) return tools::Fail(files::ErrUnwritable, "cannot find ~/.vst3: HOME is not set");
     presetPath = VstPresetPath(*module, cls, job.home, job.vst3Preset);
   }
+  Lv2PresetPaths lv2Paths;
+  if (!job.lv2Preset.empty()) {
+    if (job.home.empty()) return tools::Fail(files::ErrUnwritable, "cannot find ~/.lv2: HOME is not set");
+    lv2Paths = Lv2PresetPathsOf(job.home, job.lv2Preset);
+  }
   std::vector<std::string> paths;
-  for (const std::string* path : {&job.plot, &job.csv, &job.saveState, static_cast<const std::string*>(&presetPath)}) {
+  for (const std::string* path : {&job.plot, &job.csv, &job.saveState, static_cast<const std::string*>(&presetPath),
+                                  static_cast<const std::string*>(&lv2Paths.preset),
+                                  static_cast<const std::string*>(&lv2Paths.manifest)}) {
     if (path->empty()) continue;
     if (std::find(paths.begin(), paths.end(), *path) != paths.end()) {
       return tools::Fail(cli::ErrUsage, "%q is named for two of fit's outputs", *path);
@@ -125,6 +134,9 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
   if (!reference) return reference.Err();
   core::Result<Space> space = Space::Make(**reference, job.keep, room.distance);
   if (!space) return space.Err();
+  if (!job.lv2Preset.empty()) {
+    if (core::Result<std::vector<files::Lv2PortValue>> ports = Lv2PortValues(**reference); !ports) return ports.Err();
+  }
 
   Evaluator evaluator(module, cls, job.start, *state, room, criteria);
   const Budget budget;
@@ -214,6 +226,14 @@ core::Error Run(const std::shared_ptr<pluginhost::Module>& module, const pluginh
     if (!job.saveState.empty()) outputs.push_back({job.saveState, *bytes});
     // The controller's state is the component's own.
     if (!presetPath.empty()) outputs.push_back({presetPath, files::VstPreset(cls.cid, *bytes, *bytes)});
+  }
+  if (!job.lv2Preset.empty()) {
+    core::Result<std::vector<files::Lv2PortValue>> values = Lv2PortValues(**fitted);
+    if (!values) return values.Err();
+    const files::Lv2PresetBundle bundle = files::Lv2Preset(kLv2PluginURI, kLv2BundlePrefix, job.lv2Preset, *values);
+    // The preset's file before the manifest that points hosts at it.
+    outputs.push_back({lv2Paths.preset, bundle.preset});
+    outputs.push_back({lv2Paths.manifest, bundle.manifest});
   }
   if (core::Error e = WriteAll(outputs, job.force)) return e;
 

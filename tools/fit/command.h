@@ -27,8 +27,9 @@ struct FitJob {
   std::string csv;         // CSV path, or empty
   std::string saveState;   // state file path, or empty
   std::string vst3Preset;  // preset name, or empty
+  std::string lv2Preset;   // preset name, or empty
   bool force = false;      // replace files that exist
-  std::string home;        // where ~/.vst3 is
+  std::string home;        // where ~/.vst3 and ~/.lv2 are
   bool progress = false;   // draw a progress bar on `err`
 };
 

@@ -32,7 +32,7 @@ Environment ArdourHome::env() const {
           {"XDG_CONFIG_HOME", home_ / ".config"},
           {"XDG_CACHE_HOME", home_ / ".cache"},
           {"XDG_DATA_HOME", home_ / ".local/share"},
-          {"LV2_PATH", kLV2Path}};
+          {"LV2_PATH", home_ / (".lv2:" + std::string(kLV2Path))}};
 }
 
 ToolRun ArdourHome::Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs) const {

@@ -1,7 +1,8 @@
 // Ardour 7 headless for tests: a private HOME with the given VST3 bundles
 // scanned (Ardour's own VST3 scanner), an export preset "Float WAV" (32-bit
 // float WAV at the session rate) and Lua DSP scripts installed, in which
-// ardour7-lua runs scripts with the None backend.
+// ardour7-lua runs scripts with the None backend. LV2 hosts find the
+// home's ~/.lv2 and the built bundle.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ class ArdourHome {
   // Ardour's script folder. Failures are test failures.
   ArdourHome(const std::vector<std::string>& vst3Bundles, const std::vector<std::string>& dspScripts);
 
-  // ardour7-lua `script` with `args` (LV2 hosts find the built bundle).
+  // ardour7-lua `script` with `args`.
   ToolRun Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 120000) const;
 
   const std::string& Home() const { return home_.Path(); }

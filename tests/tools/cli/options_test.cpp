@@ -89,7 +89,8 @@ TEST(Options, FitTakesTheRoomTheStartTheCriteriaAndItsOutputs) {
   core::Result<Options> o =
       Parse({"fit", "--room", "180,200", "--program", "Tavrin's Space", "--set", "Output Gain=-6", "--band=250-4k",
              "--sweet-spot", "7.5", "--keep", " Attenuation ", "--keep", "Filter Gain", "--plot", "f.png", "--csv",
-             "f.csv", "--save-state", "f.state", "--vst3-preset", "Living Room", "--force", "--rate", "44100"});
+             "f.csv", "--save-state", "f.state", "--vst3-preset", "Living Room", "--lv2-preset", "Living Room \u2116 2",
+             "--force", "--rate", "44100"});
   ASSERT_TRUE(o.Ok()) << o.Err().Text();
   EXPECT_EQ(o->command, Command::Fit);
   EXPECT_EQ(o->roomSpacing, 180);
@@ -99,6 +100,7 @@ TEST(Options, FitTakesTheRoomTheStartTheCriteriaAndItsOutputs) {
   EXPECT_EQ(o->sweetSpot, 7.5);
   EXPECT_EQ(o->keep, (std::vector<std::string>{"Attenuation", "Filter Gain"}));
   EXPECT_EQ(o->vst3Preset, "Living Room");
+  EXPECT_EQ(o->lv2Preset, "Living Room \u2116 2");
   EXPECT_TRUE(o->force);
   EXPECT_EQ(o->saveState, "f.state");
   EXPECT_EQ(o->rate, 44100);
@@ -136,12 +138,33 @@ TEST(Options, FitsBadValuesAreUsageErrors) {
       {{"fit", "--room", "1,1", "--vst3-preset", "a/b"},
        "--vst3-preset: \"a/b\" cannot be a file name (no \"/\" or control characters, not \".\" or \"..\", at "
        "most 245 bytes)"},
+      {{"fit", "--room", "1,1", "--lv2-preset", ".."},
+       "--lv2-preset: \"..\" cannot be a preset name (UTF-8 without \"/\" or control characters, not \".\" or "
+       "\"..\", at most 235 bytes)"},
+      {{"fit", "--room", "1,1", "--lv2-preset", "Caf\xe9"},
+       "--lv2-preset: \"Caf\\xe9\" cannot be a preset name (UTF-8 without \"/\" or control characters, not \".\" "
+       "or \"..\", at most 235 bytes)"},
+      {{"fit", "--room", "1,1", "--lv2-preset", std::string(236, 'x')},
+       "--lv2-preset: \"" + std::string(236, 'x') +
+           "\" cannot be a preset name (UTF-8 without \"/\" or control characters, not \".\" or \"..\", at most "
+           "235 bytes)"},
+      {{"measure", "--lv2-preset", "x"}, "measure does not take --lv2-preset"},
   };
   for (const auto& c : cases) {
     core::Result<Options> o = Parse(c.args);
     ASSERT_FALSE(o.Ok()) << c.text;
     EXPECT_TRUE(o.Err().Is(ErrUsage));
     EXPECT_EQ(o.Err().Text(), c.text);
+  }
+}
+
+TEST(Options, TheHelpListsEveryOutputOfFit) {
+  const std::string_view help = UsageText();
+  const std::string_view fit = help.substr(help.find("fit options:\n"));
+  for (const char* option : {"--plot FILE.png", "--csv FILE.csv", "--save-state FILE", "--vst3-preset NAME",
+                             "--lv2-preset NAME", "--force"}) {
+    EXPECT_NE(fit.substr(0, fit.find("options:\n", 13)).find("\n  " + std::string(option) + " "), std::string::npos)
+        << option;
   }
 }
 

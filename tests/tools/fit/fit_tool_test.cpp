@@ -1,6 +1,6 @@
 // `auralind fit` with the shipped module: the result against the start and
 // the factory programs, the constraints as `measure` sees the written state,
-// --keep, the state and the VST3 preset, and the refusals.
+// --keep, the state and the VST3 and LV2 presets, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "tools/cli/render.h"
 #include "tools/fit/criteria.h"
 #include "tools/fit/evaluator.h"
+#include "tools/fit/lv2_preset.h"
 #include "tools/pluginhost/module.h"
 #include "tools/pluginhost/plugin.h"
 #include "tools/support.h"
@@ -105,6 +106,8 @@ class Fit : public testing::Test {
   std::string PresetPath(const std::string& name) {
     return dir / ("home/.vst3/presets/Tarnwick/Crosstalk Cancellation/" + name + ".vstpreset");
   }
+  // The LV2 preset bundle of `name` (a name that is its own safe form).
+  std::string Lv2Bundle(const std::string& name) { return dir / ("home/.lv2/Auralind-" + name + ".preset.lv2"); }
 
   ScratchDir dir;
   std::string savedHome;
@@ -216,15 +219,32 @@ TEST_F(Fit, WhenNothingBeatsTheStartItSaysSoAndKeepsTheStart) {
   }
 }
 
-TEST_F(Fit, KeepHoldsValuesExactlyAndThePresetLoadsBackToTheResult) {
+// The values of an LV2 preset file by port symbol.
+std::map<std::string, float> Lv2Values(const std::string& ttl) {
+  std::map<std::string, float> values;
+  const std::string symbol = "lv2:symbol \"", value = "pset:value ";
+  for (size_t at = ttl.find(symbol); at != std::string::npos; at = ttl.find(symbol, at + 1)) {
+    const size_t name = at + symbol.size(), v = ttl.find(value, at) + value.size();
+    values[ttl.substr(name, ttl.find('"', name) - name)] = std::stof(ttl.substr(v, ttl.find('\n', v) - v));
+  }
+  return values;
+}
+
+TEST_F(Fit, KeepHoldsValuesExactlyAndThePresetsLoadBackToTheResult) {
   // Two parameters searched, so the run is short.
   const std::vector<std::string> args = {"--room", "180,200", "--set", "Attenuation=-2.37", "--set",
                                          "Recursion Steps=12", "--keep", "Attenuation", "--keep", "Recursion Steps",
                                          "--keep", "Filter Frequency", "--keep", "Filter Gain",
-                                         "--vst3-preset", "Test Room", "--save-state", dir / "fit.state"};
+                                         "--vst3-preset", "Test Room", "--save-state", dir / "fit.state",
+                                         "--lv2-preset", "Test_Room"};
   const ToolRun r = Run("fit", args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string preset = ReadText(PresetPath("Test Room"));
+  const std::string lv2 = ReadText(Lv2Bundle("Test_Room") + "/Test_Room.ttl");
+  EXPECT_NE(r.out.find("wrote " + Lv2Bundle("Test_Room") + "/Test_Room.ttl\nwrote " + Lv2Bundle("Test_Room") +
+                       "/manifest.ttl\n"),
+            std::string::npos)
+      << r.out;
   const std::string state = ReadText(dir / "fit.state");
 
   // The file: header, the two chunks, the list.
@@ -270,6 +290,15 @@ TEST_F(Fit, KeepHoldsValuesExactlyAndThePresetLoadsBackToTheResult) {
   EXPECT_EQ(loaded->Normalized(att.id), *loaded->ParseValue(att, "-2.37")) << "kept exactly";
   EXPECT_NE(loaded->FormatValue(0, loaded->Normalized(0)), "1 m") << "the loudspeaker distance was fitted";
 
+  // The LV2 preset holds the result's plain values.
+  std::map<std::string, float> want;
+  const core::Result<std::vector<files::Lv2PortValue>> ports = fit::Lv2PortValues(*expected);
+  ASSERT_TRUE(ports.Ok());
+  for (const files::Lv2PortValue& v : *ports) want[v.symbol] = static_cast<float>(v.value);
+  EXPECT_EQ(Lv2Values(lv2), want);
+  EXPECT_EQ(want.at("attenuation"), -2.37f);
+  EXPECT_NE(want.at("loudspeaker_distance"), 100);
+
   // Never overwritten without --force; with it, the same inputs give the same bytes.
   const ToolRun again = Run("fit", args);
   EXPECT_EQ(again.exitCode, 1);
@@ -279,6 +308,7 @@ TEST_F(Fit, KeepHoldsValuesExactlyAndThePresetLoadsBackToTheResult) {
   const ToolRun replaced = Run("fit", forced);
   ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
   EXPECT_EQ(ReadText(PresetPath("Test Room")), preset);
+  EXPECT_EQ(ReadText(Lv2Bundle("Test_Room") + "/Test_Room.ttl"), lv2);
   EXPECT_EQ(WithoutTiming(replaced.out), WithoutTiming(r.out));
 }
 
@@ -301,6 +331,7 @@ TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
        "\"17\" is outside Recursion Steps' range 1 .. 16"},
       {{"--room", "180,200", "--vst3-preset", "a/b"}, 2, "--vst3-preset: \"a/b\" cannot be a file name"},
       {{"--room", "180,200", "--vst3-preset", ".."}, 2, "--vst3-preset: \"..\" cannot be a file name"},
+      {{"--room", "180,200", "--lv2-preset", "a/b"}, 2, "--lv2-preset: \"a/b\" cannot be a preset name"},
       {{"--room", "180,200", "--csv", dir / "taken.csv"}, 1, "taken.csv\" exists; --force replaces it"},
       {{"--room", "180,200", "--csv", dir / "twice"}, 2, "twice\" is named for two of fit's outputs"},
       {{"--room", "180,200", "--rate", "100"}, 1, "at 100 Hz no third-octave band from 100 Hz up"},
@@ -316,7 +347,7 @@ TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--plot", dir / "new/out.png", "--save-state", dir / "new/out.state"});
     if (c.want.find("twice") != std::string::npos) args.insert(args.end(), {"--plot", dir / "twice"});
-    args.insert(args.end(), {"--vst3-preset", "Refused"});
+    args.insert(args.end(), {"--vst3-preset", "Refused", "--lv2-preset", "Refused"});
     const ToolRun r = Run("fit", args);
     EXPECT_EQ(r.exitCode, c.exit);
     EXPECT_EQ(r.out, "");
@@ -325,12 +356,31 @@ TEST_F(Fit, RefusalsAreOneLineAnExitStatusAndNoFile) {
     EXPECT_NE(r.err.find(c.want), std::string::npos) << r.err;
     EXPECT_EQ(dir.Entries(), before);
     EXPECT_FALSE(std::filesystem::exists(dir / "home/.vst3")) << "no preset folder";
+    EXPECT_FALSE(std::filesystem::exists(dir / "home/.lv2")) << "no preset bundle";
   }
-  // A preset folder that cannot be made.
+  // Preset folders that cannot be made.
   WriteText(dir / "home/.vst3", "a file where the folder would go");
   const ToolRun r = Run("fit", {"--room", "180,200", "--vst3-preset", "Blocked"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "auralind: cannot write \"" + PresetPath("Blocked") + "\": Not a directory\n");
+  WriteText(dir / "home/.lv2", "a file where the folder would go");
+  const ToolRun lv2 = Run("fit", {"--room", "180,200", "--lv2-preset", "Blocked"});
+  EXPECT_EQ(lv2.exitCode, 1);
+  EXPECT_EQ(lv2.err, "auralind: cannot write \"" + Lv2Bundle("Blocked") + "/Blocked.ttl\": Not a directory\n");
+  // A bundle of that name is never replaced without --force, even in part.
+  std::filesystem::remove(dir / "home/.lv2");
+  std::filesystem::create_directories(Lv2Bundle("Taken"));
+  WriteText(Lv2Bundle("Taken") + "/manifest.ttl", "someone's");
+  const ToolRun taken = Run("fit", {"--room", "180,200", "--lv2-preset", "Taken"});
+  EXPECT_EQ(taken.exitCode, 1);
+  EXPECT_EQ(taken.err, "auralind: \"" + Lv2Bundle("Taken") + "/manifest.ttl\" exists; --force replaces it\n");
+  EXPECT_EQ(ReadText(Lv2Bundle("Taken") + "/manifest.ttl"), "someone's");
+  EXPECT_FALSE(std::filesystem::exists(Lv2Bundle("Taken") + "/Taken.ttl"));
+  // No home to find ~/.lv2 in (TearDown puts HOME back).
+  unsetenv("HOME");
+  const ToolRun homeless = Run("fit", {"--room", "180,200", "--lv2-preset", "Nowhere"});
+  EXPECT_EQ(homeless.exitCode, 1);
+  EXPECT_EQ(homeless.err, "auralind: cannot find ~/.lv2: HOME is not set\n");
 }
 
 }  // namespace
