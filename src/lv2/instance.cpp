@@ -69,8 +69,8 @@ void Instance::Deactivate() {
 
 void Instance::Run(uint32_t n) noexcept {
   try {
-    // Read before it is cleared: the exchange is a locked instruction, which
-    // would cost a run of one frame more than its ports.
+    // Only a restore sets the flag: a plain read keeps the exchange (a locked
+    // instruction) out of the ordinary run.
     const bool quiet = quiet_.load(std::memory_order_acquire) && quiet_.exchange(false, std::memory_order_acq_rel);
     controls_.Sync(automation_, quiet);
     if (latency_ != nullptr) *latency_ = static_cast<float>(processor_->GetLatencySamples());
