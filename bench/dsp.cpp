@@ -132,7 +132,7 @@ void BM_CascadeBlockSize(benchmark::State& state) {
   for (auto _ : state) cascade.run(block);
   setSampleCounters(state, static_cast<double>(state.iterations()) * kRunSamples);
 }
-BENCHMARK(BM_CascadeBlockSize)->Arg(512)->Arg(128)->Arg(64)->Arg(32)->ArgName("block");
+BENCHMARK(BM_CascadeBlockSize)->Arg(512)->Arg(128)->Arg(64)->Arg(32)->Arg(4)->Arg(3)->Arg(2)->Arg(1)->ArgName("block");
 
 // This core's throughput of independent four-wide 64-bit adds and
 // multiplies, half each (the cascade's own mix): six chains of each, enough

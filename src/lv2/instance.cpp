@@ -31,6 +31,7 @@ Instance::Instance(const Definition& def, std::unique_ptr<plugin::Processor> pro
   ctx_.Output.resize(outputPorts_.size());
   pieces_.Input.reserve(inputPorts_.size());
   pieces_.Output.reserve(outputPorts_.size());
+  connected_ = connected();
 }
 
 Instance::~Instance() { Deactivate(); }
@@ -41,6 +42,7 @@ void Instance::Connect(uint32_t port, void* data) {
     case PortKind::AudioInput:
     case PortKind::AudioOutput:
       audio_[port] = static_cast<float*>(data);
+      connected_ = connected();
       break;
     case PortKind::ControlInput:
       controls_.Connect(port, static_cast<const float*>(data));
@@ -67,9 +69,12 @@ void Instance::Deactivate() {
 
 void Instance::Run(uint32_t n) noexcept {
   try {
-    controls_.Sync(automation_, quiet_.exchange(false, std::memory_order_acq_rel));
+    // Only a restore sets the flag: a plain read keeps the exchange (a locked
+    // instruction) out of the ordinary run.
+    const bool quiet = quiet_.load(std::memory_order_acquire) && quiet_.exchange(false, std::memory_order_acq_rel);
+    controls_.Sync(automation_, quiet);
     if (latency_ != nullptr) *latency_ = static_cast<float>(processor_->GetLatencySamples());
-    if (!connected()) return silence(n);
+    if (!connected_) return silence(n);
     for (size_t i = 0; i < inputPorts_.size(); ++i) ctx_.Input[i] = process::Channel(audio_[inputPorts_[i]], n);
     for (size_t i = 0; i < outputPorts_.size(); ++i) ctx_.Output[i] = process::Channel(audio_[outputPorts_[i]], n);
     ctx_.SetNumSamples(static_cast<int32_t>(n));

@@ -62,6 +62,7 @@ class Instance {
   std::vector<uint32_t> inputPorts_, outputPorts_;
   std::vector<float*> audio_;
   float* latency_ = nullptr;
+  bool connected_ = false;  // every audio port, as connected() finds after each Connect
   process::SubBlockScratch pieces_;
   std::atomic<bool> quiet_{true};
   bool active_ = false;
