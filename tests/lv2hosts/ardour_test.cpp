@@ -37,9 +37,9 @@ class ArdourHeadless : public testing::Test {
   // The render `name`, after checking that its luasession wrote it.
   static Audio render(const std::string& name) {
     const ToolRun& run = runs[name];
-    EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;
+    EXPECT_TRUE(ArdourHome::Completed(run)) << name << " exit " << run.exitCode << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("render " + name + "\n"), std::string::npos) << name << "\n" << run.out;
-    if (run.exitCode != 0) return {};
+    if (!ArdourHome::Completed(run)) return {};
     return tools_test::ReadAudio(*work / ("out/" + name + ".wav"));
   }
 

@@ -35,6 +35,11 @@ Environment ArdourHome::env() const {
           {"LV2_PATH", home_ / (".lv2:" + std::string(kLV2Path))}};
 }
 
+bool ArdourHome::Completed(const ToolRun& run) {
+  const bool done = run.out.ends_with("\ndone\n") || run.out == "done\n";
+  return done && (run.exitCode == 0 || run.exitCode > 128);
+}
+
 ToolRun ArdourHome::Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs) const {
   std::vector<std::string> argv = {"ardour7-lua", script};
   argv.insert(argv.end(), args.begin(), args.end());

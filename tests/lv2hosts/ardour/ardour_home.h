@@ -21,6 +21,12 @@ class ArdourHome {
   // ardour7-lua `script` with `args`.
   ToolRun Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 120000) const;
 
+  // Whether a script's run went through: it said "done" as its last line and
+  // ardour7-lua exited with 0, or died by a signal after that (Ardour 7.3
+  // sometimes aborts in its own teardown under load, "double free or
+  // corruption" after the session is closed and the script has ended).
+  static bool Completed(const ToolRun& run);
+
   const std::string& Home() const { return home_.Path(); }
 
  private:
