@@ -37,9 +37,10 @@ class ArdourHeadless : public testing::Test {
   // The render `name`, after checking that its luasession wrote it.
   static Audio render(const std::string& name) {
     const ToolRun& run = runs[name];
-    EXPECT_TRUE(ArdourHome::Completed(run)) << name << " exit " << run.exitCode << "\n" << run.out << run.err;
+    const bool completed = ArdourHome::Completed(run, "finished " + name);
+    EXPECT_TRUE(completed) << name << " exit " << run.exitCode << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("render " + name + "\n"), std::string::npos) << name << "\n" << run.out;
-    if (!ArdourHome::Completed(run)) return {};
+    if (!completed) return {};
     return tools_test::ReadAudio(*work / ("out/" + name + ".wav"));
   }
 

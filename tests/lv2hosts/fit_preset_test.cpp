@@ -92,7 +92,7 @@ TEST_F(FitLv2Preset, ValidateFindsNoErrorAndLv2infoListsItForThePlugin) {
 TEST_F(FitLv2Preset, ArdourListsItAndLoadingItGivesTheFittedValues) {
   ScratchDir sessions;
   const ToolRun run = ardour->Lua(kScript, {sessions / "s", kLabel});
-  ASSERT_TRUE(ArdourHome::Completed(run)) << "exit " << run.exitCode << "\n" << run.out << run.err;
+  ASSERT_TRUE(ArdourHome::Completed(run, "finished")) << "exit " << run.exitCode << "\n" << run.out << run.err;
   EXPECT_NE(run.out.find("\nlisted true\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nloaded true\n"), std::string::npos) << run.out;
   EXPECT_EQ(Values(run.out, "before").at("Loudspeaker Distance"), 100) << "the default, before loading";

@@ -35,9 +35,10 @@ Environment ArdourHome::env() const {
           {"LV2_PATH", home_ / (".lv2:" + std::string(kLV2Path))}};
 }
 
-bool ArdourHome::Completed(const ToolRun& run) {
-  const bool done = run.out.ends_with("\ndone\n") || run.out == "done\n";
-  return done && (run.exitCode == 0 || run.exitCode > 128);
+bool ArdourHome::Completed(const ToolRun& run, const std::string& finished) {
+  const std::string line = finished + "\n";
+  const bool said = run.out.starts_with(line) || run.out.find("\n" + line) != std::string::npos;
+  return said && (run.exitCode == 0 || run.exitCode > 128);
 }
 
 ToolRun ArdourHome::Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs) const {

@@ -21,11 +21,12 @@ class ArdourHome {
   // ardour7-lua `script` with `args`.
   ToolRun Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 120000) const;
 
-  // Whether a script's run went through: it said "done" as its last line and
-  // ardour7-lua exited with 0, or died by a signal after that (Ardour 7.3
-  // sometimes aborts in its own teardown under load, "double free or
-  // corruption" after the session is closed and the script has ended).
-  static bool Completed(const ToolRun& run);
+  // Whether a script's run went through: it said `finished` (a whole line)
+  // once its work was done and ardour7-lua then exited with 0, or died by a
+  // signal (Ardour 7.3 now and then corrupts its heap while it closes a
+  // session or exits, "free(): invalid next size" after "Butler drops pool
+  // trash"; under valgrind the same runs show no invalid access).
+  static bool Completed(const ToolRun& run, const std::string& finished);
 
   const std::string& Home() const { return home_.Path(); }
 

@@ -106,5 +106,6 @@ export(step)
 if step == "lv2_wide_before" then
   check(Session:save_state("", false, false, false, false, false) == 0, "save the session")
 end
+say("finished " .. step)
 close_session()
 say("done")
