@@ -19,7 +19,7 @@ using tools_test::ScratchDir;
 using tools_test::ToolRun;
 
 inline constexpr const char* kBundleDir = PELMOR_LV2_BUNDLE;  // .../lv2/Auralind.lv2
-inline constexpr const char* kLV2Path = PELMOR_LV2_PATH;      // its parent and the LV2 specification bundles: LV2_PATH for the hosts
+inline constexpr const char* kLV2Path = PELMOR_LV2_PATH;      // its parent and the LV2 vocabulary bundles: LV2_PATH for the hosts
 inline constexpr const char* kPluginURI = "urn:tarnwick:auralind:crosstalk-cancellation";
 
 using Environment = std::map<std::string, std::string>;
