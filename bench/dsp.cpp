@@ -265,11 +265,7 @@ class moduleHost {
  public:
   moduleHost() {
 #ifdef PELMOR_BUNDLE
-    pelmor::core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(PELMOR_BUNDLE);
-    if (!m) return;
-    pelmor::core::Result<pluginhost::ClassInfo> cls = (*m)->EffectClass();
-    if (!cls) return;
-    pelmor::core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(*m, *cls);
+    pelmor::core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::OpenEffect(PELMOR_BUNDLE);
     if (!p) return;
     plugin_ = std::move(*p);
     if (!plugin_->SetNormalized(kSteps, 1.0).Ok() || !plugin_->Start(kRate, kMaxBlock).Ok()) plugin_.reset();

@@ -82,11 +82,7 @@ class lv2Host {
 class vst3Host {
  public:
   vst3Host() {
-    pelmor::core::Result<std::shared_ptr<pluginhost::Module>> m = pluginhost::Module::Load(PELMOR_VST3_MODULE);
-    if (!m) return;
-    pelmor::core::Result<pluginhost::ClassInfo> cls = (*m)->EffectClass();
-    if (!cls) return;
-    pelmor::core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::Create(*m, *cls);
+    pelmor::core::Result<std::unique_ptr<pluginhost::Plugin>> p = pluginhost::Plugin::OpenEffect(PELMOR_VST3_MODULE);
     if (!p) return;
     plugin_ = std::move(*p);
     if (!plugin_->SetNormalized(kSteps, 1.0).Ok() || !plugin_->Start(kRate, kBlock).Ok()) plugin_.reset();

@@ -83,6 +83,14 @@ struct Plugin::BlockData {
   vst3::ProcessContext transport{};
 };
 
+core::Result<std::unique_ptr<Plugin>> Plugin::OpenEffect(const std::string& path) {
+  core::Result<std::shared_ptr<Module>> m = Module::Load(path);
+  if (!m) return m.Err();
+  core::Result<ClassInfo> cls = (*m)->EffectClass();
+  if (!cls) return cls.Err();
+  return Create(*m, *cls);
+}
+
 core::Result<std::unique_ptr<Plugin>> Plugin::Create(std::shared_ptr<Module> module, const ClassInfo& cls) {
   std::unique_ptr<Plugin> p(new Plugin());
   p->module_ = std::move(module);

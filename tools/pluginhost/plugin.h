@@ -66,6 +66,8 @@ class Plugin {
  public:
   // Creates and initialises an instance of `cls`.
   static core::Result<std::unique_ptr<Plugin>> Create(std::shared_ptr<Module> module, const ClassInfo& cls);
+  // Loads the module at `path` and creates an instance of its effect class.
+  static core::Result<std::unique_ptr<Plugin>> OpenEffect(const std::string& path);
   ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
