@@ -87,24 +87,6 @@ xcb_window_t findEditor(XClient& x, xcb_window_t w, int depth = 0) {
   return found;
 }
 
-// A window's pixels as R, G, B, A from a 24-bit TrueColor window.
-face capture(XClient& x, xcb_window_t w, int width, int height) {
-  face f;
-  x.Sync();
-  const std::vector<uint8_t> px = x.GetImage(w, width, height);
-  if (px.size() != size_t(width) * size_t(height) * 4) return f;
-  f.width = width;
-  f.height = height;
-  f.rgba.resize(px.size());
-  for (size_t i = 0; i < px.size(); i += 4) {
-    f.rgba[i] = px[i + 2];
-    f.rgba[i + 1] = px[i + 1];
-    f.rgba[i + 2] = px[i];
-    f.rgba[i + 3] = 255;
-  }
-  return f;
-}
-
 void writePNG(const std::string& path, const face& f) {
   const std::vector<uint8_t> png = pelmor::testing::EncodePNG(f.width, f.height, f.rgba);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
@@ -199,7 +181,7 @@ class JalvHost : public ::testing::Test {
   void expectFace(xcb_window_t editor, const face& want, const std::string& name) {
     ASSERT_FALSE(want.rgba.empty());
     face got;
-    if (eventually([&] { return (got = capture(*x, editor, want.width, want.height)) == want; }, 20)) return;
+    if (eventually([&] { return (got = captureWindow(*x, editor, want.width, want.height)) == want; }, 20)) return;
     const std::string path = dir + "/" + name + ".png";
     writePNG(path, got);
     ADD_FAILURE() << "the editor in jalv does not show the face " << name << " (" << path << ")";
@@ -210,7 +192,7 @@ class JalvHost : public ::testing::Test {
     const xcb_window_t top = topLevel(*x, editor);
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x->Conn(), xcb_get_geometry(x->Conn(), top), nullptr);
     ASSERT_NE(g, nullptr);
-    writePNG(path, capture(*x, top, g->width, g->height));
+    writePNG(path, captureWindow(*x, top, g->width, g->height));
     free(g);
   }
 
@@ -276,7 +258,7 @@ TEST_F(JalvHost, EmbedsTheEditorAndADragChangesTheValueAndTheSound) {
   x->FakeButton(1, false);
   x->ResetInput();  // the pointer off the dial, which then shows no hover
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const face dragged = capture(*x, editor, 720, 300);
+  const face dragged = captureWindow(*x, editor, 720, 300);
   const std::vector<float> after = clickResponse(record("after"));
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after, before) << "the drag left the sound as it was";

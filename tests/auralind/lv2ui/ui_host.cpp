@@ -111,20 +111,7 @@ face uiHost::capture() {
   if (g == nullptr) return f;
   const int width = g->width, height = g->height;
   free(g);
-  x->Sync();
-  const std::vector<uint8_t> px = x->GetImage(w, width, height);
-  if (px.size() != size_t(width) * size_t(height) * 4) return f;
-  f.width = width;
-  f.height = height;
-  f.rgba.resize(px.size());
-  // A 24-bit TrueColor window: B, G, R and a pad byte per pixel.
-  for (size_t i = 0; i < px.size(); i += 4) {
-    f.rgba[i] = px[i + 2];
-    f.rgba[i + 1] = px[i + 1];
-    f.rgba[i + 2] = px[i];
-    f.rgba[i + 3] = 255;
-  }
-  return f;
+  return captureWindow(*x, w, width, height);
 }
 
 face uiHost::waitFor(const face& want) {

@@ -117,12 +117,17 @@ face editorHost::capture() {
   if (w == 0) return f;
   // The size the host confirmed last (a scaled view asks for its size once
   // it is attached).
-  const auto [width_, height_] = viewSize();
-  x->Sync();
-  const std::vector<uint8_t> px = x->GetImage(w, width_, height_);
-  if (px.size() != size_t(width_) * size_t(height_) * 4) return f;
-  f.width = width_;
-  f.height = height_;
+  const auto [width, height] = viewSize();
+  return captureWindow(*x, w, width, height);
+}
+
+face captureWindow(pelmor::testing::XClient& x, xcb_window_t w, int width, int height) {
+  face f;
+  x.Sync();
+  const std::vector<uint8_t> px = x.GetImage(w, width, height);
+  if (px.size() != size_t(width) * size_t(height) * 4) return f;
+  f.width = width;
+  f.height = height;
   f.rgba.resize(px.size());
   // A 24-bit TrueColor window: B, G, R and a pad byte per pixel.
   for (size_t i = 0; i < px.size(); i += 4) {

@@ -29,6 +29,10 @@ struct face {
   bool operator==(const face&) const = default;
 };
 
+// What `w` (a 24-bit TrueColor window) shows over width × height pixels; an
+// empty face when it cannot be read.
+face captureWindow(pelmor::testing::XClient& x, xcb_window_t w, int width, int height);
+
 // Parameter IDs as the host sees them.
 inline constexpr vst3::ParamID kSpeakerID = 0, kListenerID = 1, kStepsID = 2, kAttenuationID = 3,
                                kFrequencyID = 5, kFilterGainID = 6, kOutputGainID = 7, kBypassID = 8,
