@@ -128,6 +128,15 @@ void setDelay(cascade& c, double samples) {
 // of equal length (257, 769), tiny ones and long ones.
 const std::vector<int> kBlocks = {1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 7, 511, 512, 257, 1024, 1000, 4, 769};
 
+// Runs of one sample (a host's 1-frame runs, which take their own path),
+// long enough for the rings of the delays below to wrap several times, and
+// a run of two among them.
+const std::vector<int> kOneSampleRuns = [] {
+  std::vector<int> v(150, 1);
+  v[90] = 2;
+  return v;
+}();
+
 class BlockKernel : public pelmor::testing::KernelTest<blockKernel> {};
 
 TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryStepCountAndRate) {
@@ -158,6 +167,17 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForEveryShortDelay) {
       setDelay(*c, size);
       ASSERT_EQ(c->stage(0, 0).size, size);
       expectKernelMatches(kernel(), *c, kBlocks, 100 + size);
+    }
+  }
+}
+
+TEST_P(BlockKernel, EqualsSampleBySampleProcessingInRunsOfOneSample) {
+  for (int size : {0, 2, 3, 4, 5, 12, 40}) {
+    for (int steps : {1, 4, 7, 8, 12, 16}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", " << steps << " steps");
+      auto c = made(100, 100, 48000, steps);
+      setDelay(*c, size);
+      expectKernelMatches(kernel(), *c, kOneSampleRuns, 200 + size);
     }
   }
 }
@@ -223,10 +243,12 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingForStagesOutOfStep) {
        }},
   };
   for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    auto c = made(100, 100, 48000, 16);
-    tc.change(*c);
-    expectKernelMatches(kernel(), *c, kBlocks, 11);
+    for (const std::vector<int>* blocks : {&kBlocks, &kOneSampleRuns}) {
+      SCOPED_TRACE(testing::Message() << tc.name << (blocks == &kBlocks ? "" : ", in runs of one sample"));
+      auto c = made(100, 100, 48000, 16);
+      tc.change(*c);
+      expectKernelMatches(kernel(), *c, *blocks, 11);
+    }
   }
 }
 
