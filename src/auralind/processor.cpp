@@ -1,7 +1,9 @@
 #include "auralind/processor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -115,14 +117,14 @@ void processor::applyDistance(uint32_t id) {
 void processor::applyControls() {
   static constexpr uint32_t kActing[] = {kLoudspeakerDistance, kListenerDistance, kRecursionSteps, kAttenuation,
                                          kFilterFrequency,     kFilterGain,       kOutputGain};
-  bool same = true;
+  // Most calls find nothing changed: one pass over the bits, no branches.
+  uint64_t changed = 0;
 #pragma GCC unroll 7
   for (uint32_t id : kActing) {
-    const double n = controls_[id]->GetNormalized();
-    same &= n == seen_[id];
-    seen_[id] = n;
+    changed |= std::bit_cast<uint64_t>(controls_[id]->GetNormalized()) ^ std::bit_cast<uint64_t>(seen_[id]);
   }
-  if (same) return;
+  if (changed == 0) return;
+  for (uint32_t id : kActing) seen_[id] = controls_[id]->GetNormalized();
 
   // The distance changed last goes last: in a conflict it wins.
   const uint32_t last = lastDistance_.load();

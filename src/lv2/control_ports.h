@@ -21,6 +21,8 @@ class ControlPorts {
   // The control inputs of `ports`; a port whose parameter the registry lacks
   // is left out (it is connected but never read).
   ControlPorts(std::span<const Port> ports, const param::Registry* params);
+  ControlPorts(const ControlPorts&) = delete;
+  ControlPorts& operator=(const ControlPorts&) = delete;
 
   // False for an index that is not a control input of this set.
   bool Connect(uint32_t portIndex, const float* data);
@@ -36,8 +38,8 @@ class ControlPorts {
     uint32_t port;
     param::Parameter* parameter;
     bool inverted;
-    const float* data = nullptr;
-    float raw;    // the port value last read (a NaN that no value equals bit for bit at first)
+    const float* data;  // the port's value; `raw` itself while unconnected, which never changes
+    float raw;          // the port value last read (a NaN that no value equals bit for bit at first)
     double seen;  // the plain value last applied, NaN before the first
   };
   std::vector<entry> entries_;
