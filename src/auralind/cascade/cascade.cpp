@@ -39,6 +39,7 @@ void laneBlock::reset(int l, double stageRate) {
   d0[l] = d1[l] = 0;
   fractional[l] = 0;
   for (float* h : history) h[l] = 0;
+  ahead[l] = 0;
   for (float* cell : ring) cell[l] = 0;
   rate[l] = stageRate;
   seconds[l] = 0;
@@ -102,6 +103,7 @@ stageArray cascade::stages() const {
 }
 
 void cascade::setStage(int step, int side, const crossStage& s) {
+  interpolatedAhead = 0;
   const int b = step / kBlockSteps, l = 2 * (step % kBlockSteps) + side;
   laneBlock& k = lanes[b];
   k.b0[l] = s.shelf.coeffs.B0;
@@ -124,6 +126,7 @@ void cascade::setStage(int step, int side, const crossStage& s) {
 }
 
 stereoSample cascade::process(float left, float right) {
+  interpolatedAhead = 0;
   if (!std::isfinite(left)) left = 0;
   if (!std::isfinite(right)) right = 0;
   const float l = left * output, r = right * output;
@@ -142,6 +145,7 @@ stereoSample cascade::process(float left, float right) {
 }
 
 void cascade::silence() {
+  interpolatedAhead = 0;
   for (int b = 0; b < kLaneBlocks; ++b) {
     laneBlock& k = lanes[b];
     for (int l = 0, n = activeLanes(b); l < n; ++l) {
@@ -162,6 +166,7 @@ double cascade::delaySeconds() const {
 }
 
 void cascade::updateGeometry() {
+  interpolatedAhead = 0;
   const double dt = delaySeconds();
   for (int i = 0; i < count; ++i) {
     const int b = i / kBlockSteps;
@@ -186,6 +191,7 @@ void setCoefficients(laneBlock& k, int l, const Coefficients& c) {
 }  // namespace
 
 void cascade::setStages(int n) {
+  interpolatedAhead = 0;
   n = std::clamp(n, 1, kMaxSteps);
   if (n > count) {
     const Coefficients k = shelfCoefficients(frequency, gain, rate);
@@ -204,6 +210,7 @@ void cascade::setStages(int n) {
 
 void cascade::setRate(double newRate) {
   if (newRate == rate) return;
+  interpolatedAhead = 0;
   rate = newRate;
   const Coefficients k = shelfCoefficients(frequency, gain, rate);
   for (int i = 0; i < count; ++i) {

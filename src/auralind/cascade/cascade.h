@@ -91,6 +91,9 @@ struct laneBlock {
   alignas(64) double d1[kBlockLanes];
   alignas(64) double fractional[kBlockLanes];
   alignas(64) float history[4][kBlockLanes];
+  // Each lane's interpolated output of its next sample, where the cascade's
+  // `interpolatedAhead` says so.
+  alignas(64) float ahead[kBlockLanes];
   alignas(64) float ring[kRingSize][kBlockLanes];
   double rate[kBlockLanes];
   double seconds[kBlockLanes];
@@ -200,6 +203,11 @@ struct cascade {
   float attenuation = 0;
   float output = 0;
   double rate = kStageRate;
+  // Lane blocks (bit b for block b) whose `ahead` holds the outputs of their
+  // next sample: a block run alone leaves them, so that the next run need
+  // not wait for the interpolation; anything else that changes a stage
+  // clears them.
+  unsigned interpolatedAhead = 0;
 
   // One stereo sample, 32-bit arithmetic; the output gain scales the direct
   // signal and every cancellation term. A non-finite input sample counts as

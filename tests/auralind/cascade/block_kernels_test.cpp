@@ -391,6 +391,62 @@ TEST_P(BlockKernel, ABlockLeavingAFilterNonFiniteSilencesTheRunningState) {
 // Steps activated and deactivated between blocks, one or several at a time,
 // so that lane blocks are partly active and new steps join rings at other
 // positions; at the lowest and the highest rate.
+// A run of one sample leaves its next sample's interpolation ready; every
+// change to a stage in between, and every other way of running, must make
+// the next run interpolate afresh.
+TEST_P(BlockKernel, RunsOfOneSampleFollowEveryChangeBetweenThem) {
+  auto want = made(100, 100, 48000, 16);
+  auto got = std::make_unique<cascade>(*want);
+  uint32_t seed = 90;
+  const auto run = [&](int n) {
+    const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
+    std::vector<float> wantL(n), wantR(n), gotL(n), gotR(n);
+    for (int i = 0; i < n; ++i) {
+      const stereoSample s = want->process(l[i], r[i]);
+      wantL[i] = s.left;
+      wantR[i] = s.right;
+    }
+    kernel().Run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+    ASSERT_EQ(gotL, wantL);
+    ASSERT_EQ(gotR, wantR);
+    ASSERT_TRUE(sameState(*want, *got));
+  };
+  const struct {
+    const char* name;
+    std::function<void(cascade&)> change;
+  } changes[] = {
+      {"nothing", [](cascade&) {}},
+      {"a stage set", [](cascade& c) { editStage(c, 5, 1, [](crossStage& s) { s.history[0] = 0.75f; }); }},
+      {"a ring cell set", [](cascade& c) { editStage(c, 2, 0, [](crossStage& s) { s.ring.fill(-0.5f); }); }},
+      {"silence", [](cascade& c) { c.silence(); }},
+      {"a sample through the reference", [](cascade& c) { c.process(0.25f, -0.5f); }},
+      {"a new rate", [](cascade& c) { c.setRate(44100); }},
+      {"a new geometry", [](cascade& c) {
+         c.speaker = 60;
+         c.listener = 200;
+         c.updateGeometry();
+       }},
+      {"fewer steps", [](cascade& c) { c.setStages(6); }},
+      {"more steps", [](cascade& c) { c.setStages(16); }},
+      {"a new shelf", [](cascade& c) { c.setShelf(5000, -3); }},
+  };
+  for (const auto& tc : changes) {
+    SCOPED_TRACE(tc.name);
+    ASSERT_NO_FATAL_FAILURE(run(64));  // rings full of sound after a silence
+    for (int k = 0; k < 3; ++k) ASSERT_NO_FATAL_FAILURE(run(1));
+    tc.change(*want);
+    tc.change(*got);
+    ASSERT_NO_FATAL_FAILURE(run(1));
+    ASSERT_NO_FATAL_FAILURE(run(1));
+  }
+  for (int n : {64, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "a block of " << n << " between runs of one");
+    ASSERT_NO_FATAL_FAILURE(run(1));
+    ASSERT_NO_FATAL_FAILURE(run(n));
+    ASSERT_NO_FATAL_FAILURE(run(1));
+  }
+}
+
 TEST_P(BlockKernel, EqualsSampleBySampleProcessingWhenStepsComeAndGoBetweenBlocks) {
   for (double rate : {44100.0, 768000.0}) {
     SCOPED_TRACE(testing::Message() << rate << " Hz");
