@@ -117,7 +117,11 @@ void processor::applyDistance(uint32_t id) {
 void processor::applyControls() {
   static constexpr uint32_t kActing[] = {kLoudspeakerDistance, kListenerDistance, kRecursionSteps, kAttenuation,
                                          kFilterFrequency,     kFilterGain,       kOutputGain};
-  // Most calls find nothing changed: one pass over the bits, no branches.
+  // Most calls find no value given since the last: one load says so.
+  const uint64_t changes = Parameters().Changes();
+  if (changes == seenChanges_) return;
+  seenChanges_ = changes;
+  // Values given may still be the same: one pass over the bits, no branches.
   uint64_t changed = 0;
 #pragma GCC unroll 7
   for (uint32_t id : kActing) {

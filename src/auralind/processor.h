@@ -101,6 +101,9 @@ class processor final : public pelmor::plugin::BaseProcessor,
   // The normalised values applyControls last acted on (NaN before the
   // first call): unchanged, there is nothing to bring up to date.
   std::array<double, kControlCount> seen_;
+  // The registry's Changes when applyControls last looked (none before the
+  // first call).
+  uint64_t seenChanges_ = ~uint64_t{0};
   // Normalised forms of factoryValues, per program and control.
   std::array<controlValues, kProgramCount> factoryNormalized_{};
 };

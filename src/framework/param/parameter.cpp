@@ -45,6 +45,7 @@ void Parameter::SetNormalized(double value) {
   if (!std::isfinite(value)) return;
   const double v = ClampNormalized(value);
   value_.Exchange(v);
+  if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
   if (smoother_) smoother_->SetTarget(Denormalize(v));
 }
 

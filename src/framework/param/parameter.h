@@ -2,6 +2,7 @@
 // VST3 flags and its current value, always normalised to 0..1.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,7 +58,8 @@ class Parameter {
   // One atomic load.
   double GetNormalized() const { return value_.Load(); }
   double GetPlain() const { return Denormalize(GetNormalized()); }
-  // Ignores NaN and infinities, clamps to [0, 1], stores with one exchange.
+  // Ignores NaN and infinities, clamps to [0, 1], stores with one exchange;
+  // a registered parameter then counts the store in its registry's Changes.
   void SetNormalized(double value);
   // Ignores non-finite input; otherwise stores Normalize(plain).
   void SetPlain(double plain);
@@ -73,9 +75,11 @@ class Parameter {
 
  private:
   friend class Builder;
+  friend class Registry;
   Parameter() = default;
 
   AtomicFloat64 value_;
+  std::atomic<uint64_t>* changes_ = nullptr;  // the registry's count
   std::shared_ptr<Smoother> smoother_;
   double logarithmicFactor_ = 0;
   double logarithmicScale_ = 1;

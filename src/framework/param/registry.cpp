@@ -14,6 +14,7 @@ core::Error Registry::Add(std::vector<std::unique_ptr<Parameter>> parameters) {
     if (!p) core::Fatal("param: registry given a null parameter");
     if (params_.contains(p->ID)) return core::Errorf("%w: %d", core::Error(ErrDuplicateID), p->ID);
     params_.emplace(p->ID, p.get());
+    p->changes_ = &changes_;
     order_.push_back(std::move(p));
   }
   return {};

@@ -11,6 +11,7 @@
 // mirror, say) belongs to whoever built it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
@@ -47,7 +48,13 @@ class Registry {
   // parameters stay the registry's).
   std::vector<Parameter*> All() const;
 
+  // How many values the registered parameters have been given: unchanged,
+  // no value changed since it was read. A value's store comes before its
+  // count, so that a reader that sees the count sees the value. Lock-free.
+  uint64_t Changes() const { return changes_.load(std::memory_order_acquire); }
+
  private:
+  std::atomic<uint64_t> changes_{0};
   mutable std::shared_mutex mu_;
   std::unordered_map<uint32_t, Parameter*> params_;
   std::vector<std::unique_ptr<Parameter>> order_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/param/builder.h"
 #include "framework/param/errors.h"
 
@@ -39,6 +41,24 @@ TEST(Registry, LooksUpByIdAndPositionInRegistrationOrder) {
     EXPECT_EQ(all[i]->ID, i);
     EXPECT_EQ(all[i], r.GetByIndex(static_cast<int32_t>(i))) << "All lists the registered parameters themselves";
   }
+}
+
+// A reader that saw a count and sees it unchanged may skip reading values.
+TEST(Registry, CountsEveryValueGivenToARegisteredParameter) {
+  Registry r;
+  std::unique_ptr<Parameter> loose = P(7);
+  loose->SetNormalized(0.5);  // not registered: counts nowhere
+  ASSERT_FALSE(r.Add(Ids({0, 1})));
+  EXPECT_EQ(r.Changes(), 0u) << "registering gives no value";
+  r.Get(0)->SetNormalized(0.5);
+  r.Get(1)->SetPlain(0.75);
+  EXPECT_EQ(r.Changes(), 2u);
+  r.Get(1)->SetNormalized(0.75);
+  EXPECT_EQ(r.Changes(), 3u) << "the same value again counts too";
+  r.Get(0)->SetNormalized(std::nan(""));
+  r.Get(0)->SetPlain(INFINITY);
+  EXPECT_EQ(r.Changes(), 3u) << "ignored values count nothing";
+  EXPECT_EQ(r.Get(0)->GetNormalized(), 0.5);
 }
 
 TEST(Registry, ADuplicateStopsTheAddAndNamesTheId) {
