@@ -21,12 +21,20 @@ class ArdourHeadless : public testing::Test {
   static void SetUpTestSuite() {
     ardour = new ArdourHome({PELMOR_VST3_BUNDLE}, {PELMOR_TEST_SOURCE_DIR "/ardour/test_signal.lua"});
     work = new ScratchDir;
-    std::filesystem::create_directories(*work / "sessions");
     std::filesystem::create_directories(*work / "out");
-    // In this order: the last three save and reopen one session.
-    for (const char* name : {"input", "lv2_defaults", "vst3_defaults", "lv2_tavrin", "vst3_tavrin", "lv2_disabled",
-                             "lv2_closer_reference", "lv2_wide_before", "lv2_wide_after", "lv2_then_closer"}) {
-      runs[name] = ardour->Lua(kScript, {*work / "sessions", *work / "out", name});
+    // In this order: the last three save and reopen one session. Each render
+    // makes its sessions in a folder of its own, which a second try removes;
+    // the reopening ones take the saving one's.
+    for (const std::string name : {"input", "lv2_defaults", "vst3_defaults", "lv2_tavrin", "vst3_tavrin",
+                                   "lv2_disabled", "lv2_closer_reference", "lv2_wide_before", "lv2_wide_after",
+                                   "lv2_then_closer"}) {
+      const bool reopens = name == "lv2_wide_after" || name == "lv2_then_closer";
+      const std::filesystem::path sessions =
+          std::filesystem::path(*work / "sessions") / (reopens ? "lv2_wide_before" : name);
+      runs[name] = ardour->LuaCompleted(kScript, {sessions, *work / "out", name}, "finished " + name, [&] {
+        if (!reopens) std::filesystem::remove_all(sessions);
+        std::filesystem::create_directories(sessions);
+      });
     }
   }
   static void TearDownTestSuite() {

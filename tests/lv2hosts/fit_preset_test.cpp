@@ -91,7 +91,8 @@ TEST_F(FitLv2Preset, ValidateFindsNoErrorAndLv2infoListsItForThePlugin) {
 
 TEST_F(FitLv2Preset, ArdourListsItAndLoadingItGivesTheFittedValues) {
   ScratchDir sessions;
-  const ToolRun run = ardour->Lua(kScript, {sessions / "s", kLabel});
+  const ToolRun run = ardour->LuaCompleted(kScript, {sessions / "s", kLabel}, "finished",
+                                           [&] { std::filesystem::remove_all(sessions / "s"); });
   ASSERT_TRUE(ArdourHome::Completed(run, "finished")) << "exit " << run.exitCode << "\n" << run.out << run.err;
   EXPECT_NE(run.out.find("\nlisted true\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nloaded true\n"), std::string::npos) << run.out;

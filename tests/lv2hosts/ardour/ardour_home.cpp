@@ -41,6 +41,18 @@ bool ArdourHome::Completed(const ToolRun& run, const std::string& finished) {
   return said && (run.exitCode == 0 || run.exitCode > 128);
 }
 
+ToolRun ArdourHome::LuaCompleted(const std::string& script, const std::vector<std::string>& args,
+                                 const std::string& finished, const std::function<void()>& fresh) const {
+  ToolRun run;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    fresh();
+    run = Lua(script, args);
+    const bool aborted = run.exitCode > 128 && !Completed(run, finished);
+    if (!aborted) break;
+  }
+  return run;
+}
+
 ToolRun ArdourHome::Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs) const {
   std::vector<std::string> argv = {"ardour7-lua", script};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -5,6 +5,7 @@
 // home's ~/.lv2 and the built bundle.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class ArdourHome {
   // session or exits, "free(): invalid next size" after "Butler drops pool
   // trash"; under valgrind the same runs show no invalid access).
   static bool Completed(const ToolRun& run, const std::string& finished);
+
+  // Lua until the run Completed, at most twice: the same corruption now and
+  // then aborts a run before its script is done ("munmap_chunk(): invalid
+  // pointer" in the middle of an export). A run that failed otherwise is not
+  // repeated. `fresh` runs before each try, to remove what a try leaves
+  // behind (a session folder).
+  ToolRun LuaCompleted(const std::string& script, const std::vector<std::string>& args, const std::string& finished,
+                       const std::function<void()>& fresh) const;
 
   const std::string& Home() const { return home_.Path(); }
 
