@@ -17,14 +17,16 @@ ArdourHome::ArdourHome(const std::vector<std::string>& vst3Bundles, const std::v
   for (const std::string& script : dspScripts) {
     fs::copy_file(script, home / ".config/ardour7/scripts" / fs::path(script).filename());
   }
-  for (const std::string& bundle : vst3Bundles) {
-    const fs::path link = home / ".vst3" / fs::path(bundle).filename();
-    fs::create_directory_symlink(bundle, link);
-    Environment scan = env();
-    scan["LD_LIBRARY_PATH"] = "/usr/lib/ardour7";
-    const ToolRun run = RunProgram({"/usr/lib/ardour7/ardour-vst3-scanner", "--force", link.string()}, scan);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  }
+  for (const std::string& bundle : vst3Bundles) AddVST3(bundle);
+}
+
+void ArdourHome::AddVST3(const std::string& bundle) const {
+  const fs::path link = fs::path(home_.Path()) / ".vst3" / fs::path(bundle).filename();
+  fs::create_directory_symlink(bundle, link);
+  Environment scan = env();
+  scan["LD_LIBRARY_PATH"] = "/usr/lib/ardour7";
+  const ToolRun run = RunProgram({"/usr/lib/ardour7/ardour-vst3-scanner", "--force", link.string()}, scan);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 Environment ArdourHome::env() const {

@@ -19,6 +19,10 @@ class ArdourHome {
   // Ardour's script folder. Failures are test failures.
   ArdourHome(const std::vector<std::string>& vst3Bundles, const std::vector<std::string>& dspScripts);
 
+  // One more VST3 bundle into ~/.vst3, scanned (which also indexes the
+  // user presets ~/.vst3/presets holds for it by then).
+  void AddVST3(const std::string& bundle) const;
+
   // ardour7-lua `script` with `args`.
   ToolRun Lua(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 120000) const;
 
