@@ -91,6 +91,23 @@ void expectKernelMatches(const blockKernel& k, const cascade& start, const std::
   }
 }
 
+// n samples of noise (seeds from `seed` on) through `want` by the per-sample
+// reference and through `got` by the kernel, from separate buffers: the same
+// output bits and the same state after.
+void expectSameRun(const blockKernel& k, cascade& want, cascade& got, int n, uint32_t& seed) {
+  const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
+  std::vector<float> wantL(n), wantR(n), gotL(n), gotR(n);
+  for (int i = 0; i < n; ++i) {
+    const stereoSample s = want.process(l[i], r[i]);
+    wantL[i] = s.left;
+    wantR[i] = s.right;
+  }
+  k.Run(got, l.data(), r.data(), gotL.data(), gotR.data(), n);
+  ASSERT_EQ(gotL, wantL);
+  ASSERT_EQ(gotR, wantR);
+  ASSERT_TRUE(sameState(want, got));
+}
+
 std::unique_ptr<cascade> made(float speaker, float listener, double rate, int steps) {
   auto c = std::make_unique<cascade>();
   c->init();
@@ -278,19 +295,7 @@ TEST_P(BlockKernel, EqualsSampleBySampleProcessingAfterSettingChangesBetweenBloc
   for (const auto& change : changes) {
     change(*want);
     change(*got);
-    for (int n : {100, 1, 64, 300}) {
-      const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
-      std::vector<float> wantL(n), wantR(n), gotL(n), gotR(n);
-      for (int i = 0; i < n; ++i) {
-        const stereoSample s = want->process(l[i], r[i]);
-        wantL[i] = s.left;
-        wantR[i] = s.right;
-      }
-      kernel().Run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
-      ASSERT_EQ(gotL, wantL);
-      ASSERT_EQ(gotR, wantR);
-      ASSERT_TRUE(sameState(*want, *got));
-    }
+    for (int n : {100, 1, 64, 300}) ASSERT_NO_FATAL_FAILURE(expectSameRun(kernel(), *want, *got, n, seed));
   }
 }
 
@@ -398,19 +403,7 @@ TEST_P(BlockKernel, RunsOfOneSampleFollowEveryChangeBetweenThem) {
   auto want = made(100, 100, 48000, 16);
   auto got = std::make_unique<cascade>(*want);
   uint32_t seed = 90;
-  const auto run = [&](int n) {
-    const std::vector<float> l = noise(n, seed++), r = noise(n, seed++);
-    std::vector<float> wantL(n), wantR(n), gotL(n), gotR(n);
-    for (int i = 0; i < n; ++i) {
-      const stereoSample s = want->process(l[i], r[i]);
-      wantL[i] = s.left;
-      wantR[i] = s.right;
-    }
-    kernel().Run(*got, l.data(), r.data(), gotL.data(), gotR.data(), n);
-    ASSERT_EQ(gotL, wantL);
-    ASSERT_EQ(gotR, wantR);
-    ASSERT_TRUE(sameState(*want, *got));
-  };
+  const auto run = [&](int n) { expectSameRun(kernel(), *want, *got, n, seed); };
   const struct {
     const char* name;
     std::function<void(cascade&)> change;
