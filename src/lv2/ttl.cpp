@@ -1,11 +1,11 @@
 #include "lv2/ttl.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "framework/param/parameter.h"
 #include "framework/param/port_value.h"
 #include "framework/param/registry.h"
+#include "lv2/turtle.h"
 
 namespace pelmor::lv2 {
 
@@ -25,24 +25,6 @@ constexpr std::string_view kPrefixes =
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
-
-// The shortest text that reads back as the same float.
-std::string number(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  std::string s(buf, r.ptr);
-  // Turtle: "1e-09" is a double, "100" an integer, "0.5" a decimal: all numbers.
-  return s;
-}
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 std::string iri(std::string_view uri) { return "<" + std::string(uri) + ">"; }
 
@@ -64,8 +46,8 @@ std::string portText(const Definition& def, uint32_t index, const Port& port, co
     case PortKind::LatencyOutput: line("a lv2:OutputPort, lv2:ControlPort"); break;
   }
   line("lv2:index " + std::to_string(index));
-  line("lv2:symbol " + quoted(port.Symbol));
-  line("lv2:name " + quoted(!port.Name.empty() || p == nullptr ? port.Name : std::string_view(p->Name)));
+  line("lv2:symbol " + TurtleString(port.Symbol));
+  line("lv2:name " + TurtleString(!port.Name.empty() || p == nullptr ? port.Name : std::string_view(p->Name)));
   if (!port.Group.empty()) line("pg:group " + groupIRI(def, port.Group));
   if (!port.Designation.empty()) line("lv2:designation pg:" + std::string(port.Designation));
   if (port.Kind == PortKind::LatencyOutput) {
@@ -76,9 +58,9 @@ std::string portText(const Definition& def, uint32_t index, const Port& port, co
   }
   if (p != nullptr) {
     const double lo = param::PortValueOf(*p, port.Inverted, p->Min), hi = param::PortValueOf(*p, port.Inverted, p->Max);
-    line("lv2:default " + number(param::PortValueOf(*p, port.Inverted, p->Denormalize(p->DefaultValue))));
-    line("lv2:minimum " + number(std::fmin(lo, hi)));
-    line("lv2:maximum " + number(std::fmax(lo, hi)));
+    line("lv2:default " + TurtleNumber(param::PortValueOf(*p, port.Inverted, p->Denormalize(p->DefaultValue))));
+    line("lv2:minimum " + TurtleNumber(std::fmin(lo, hi)));
+    line("lv2:maximum " + TurtleNumber(std::fmax(lo, hi)));
     std::vector<std::string_view> props;
     const bool toggle = p->StepCount == 1 && p->Min == 0 && p->Max == 1;
     if (toggle) props.push_back("lv2:toggled");
@@ -95,8 +77,8 @@ std::string portText(const Definition& def, uint32_t index, const Port& port, co
 core::Result<std::string> pluginText(const Bundle& b, const param::Registry& params) {
   const Definition& def = *b.Plugin;
   std::string t(kPrefixes);
-  t += iri(b.Owner.URI) + "\n  a doap:Project ;\n  doap:name " + quoted(b.Owner.Name) +
-       " ;\n  doap:maintainer [\n    a foaf:Person ;\n    foaf:name " + quoted(b.Owner.Maintainer) + "\n  ] .\n\n";
+  t += iri(b.Owner.URI) + "\n  a doap:Project ;\n  doap:name " + TurtleString(b.Owner.Name) +
+       " ;\n  doap:maintainer [\n    a foaf:Person ;\n    foaf:name " + TurtleString(b.Owner.Maintainer) + "\n  ] .\n\n";
 
   std::vector<std::string_view> groups;
   for (const Port& port : def.Ports) {
@@ -107,12 +89,12 @@ core::Result<std::string> pluginText(const Bundle& b, const param::Registry& par
     groups.push_back(port.Group);
     const bool input = port.Kind == PortKind::AudioInput;
     t += groupIRI(def, port.Group) + "\n  a pg:StereoGroup, " + (input ? "pg:InputGroup" : "pg:OutputGroup") +
-         " ;\n  lv2:symbol " + quoted(port.Group) + " ;\n  rdfs:label " + quoted(input ? "Stereo In" : "Stereo Out") +
+         " ;\n  lv2:symbol " + TurtleString(port.Group) + " ;\n  rdfs:label " + TurtleString(input ? "Stereo In" : "Stereo Out") +
          " .\n\n";
   }
 
   t += iri(def.URI) + "\n  a lv2:Plugin, " + std::string(b.Class) + " ;\n";
-  t += "  doap:name " + quoted(b.Name) + " ;\n";
+  t += "  doap:name " + TurtleString(b.Name) + " ;\n";
   t += "  lv2:project " + iri(b.Owner.URI) + " ;\n";
   t += "  lv2:minorVersion " + std::to_string(b.MinorVersion) + " ;\n";
   t += "  lv2:microVersion " + std::to_string(b.MicroVersion) + " ;\n";
@@ -148,7 +130,7 @@ core::Result<std::string> pluginText(const Bundle& b, const param::Registry& par
     for (const Port& port : def.Ports) {
       if (port.Kind != PortKind::ControlInput && port.Kind != PortKind::LatencyOutput) continue;
       t += std::string(first ? " " : " ,\n    ") + "[\n      ui:plugin " + iri(def.URI) + " ;\n      lv2:symbol " +
-           quoted(port.Symbol) + " ;\n      ui:notifyType ui:floatProtocol\n    ]";
+           TurtleString(port.Symbol) + " ;\n      ui:notifyType ui:floatProtocol\n    ]";
       first = false;
     }
     t += " .\n";
@@ -161,13 +143,13 @@ core::Result<std::string> presetsText(const Bundle& b) {
   std::string t(kPrefixes);
   for (const Preset& preset : b.Presets) {
     t += iri(preset.URI) + "\n  a pset:Preset ;\n  lv2:appliesTo " + iri(def.URI) + " ;\n  rdfs:label " +
-         quoted(preset.Label) + " ;\n  lv2:port";
+         TurtleString(preset.Label) + " ;\n  lv2:port";
     size_t v = 0;
     for (const Port& port : def.Ports) {
       if (port.Kind != PortKind::ControlInput) continue;
       if (v >= preset.Values.size()) return core::Error::Wrap(preset.Label, ErrTTL);
-      t += std::string(v == 0 ? " " : " ,\n    ") + "[\n      lv2:symbol " + quoted(port.Symbol) +
-           " ;\n      pset:value " + number(preset.Values[v]) + "\n    ]";
+      t += std::string(v == 0 ? " " : " ,\n    ") + "[\n      lv2:symbol " + TurtleString(port.Symbol) +
+           " ;\n      pset:value " + TurtleNumber(preset.Values[v]) + "\n    ]";
       ++v;
     }
     if (v != preset.Values.size()) return core::Error::Wrap(preset.Label, ErrTTL);
@@ -183,7 +165,7 @@ std::string manifestText(const Bundle& b) {
        " .\n";
   for (const Preset& preset : b.Presets) {
     t += "\n" + iri(preset.URI) + "\n  a pset:Preset ;\n  lv2:appliesTo " + iri(def.URI) + " ;\n  rdfs:label " +
-         quoted(preset.Label) + " ;\n  rdfs:seeAlso <presets.ttl> .\n";
+         TurtleString(preset.Label) + " ;\n  rdfs:seeAlso <presets.ttl> .\n";
   }
   return t;
 }

@@ -1,8 +1,7 @@
 #include "tools/files/lv2preset.h"
 
-#include <charconv>
 
-#include "core/text.h"
+#include "lv2/turtle.h"
 
 namespace pelmor::files {
 namespace {
@@ -12,45 +11,13 @@ constexpr std::string_view kPrefixes =
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
 
-// The shortest text that reads back as the same float, the value a control
-// port holds: an integer, decimal or double in Turtle.
-std::string Number(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  return std::string(buf, r.ptr);
-}
-
 // The preset's subject, its plug-in and its label.
 std::string Head(std::string_view self, std::string_view pluginURI, std::string_view label) {
   return "<" + std::string(self) + ">\n  a pset:Preset ;\n  lv2:appliesTo <" + std::string(pluginURI) +
-         "> ;\n  rdfs:label " + TurtleString(label) + " ;\n";
+         "> ;\n  rdfs:label " + lv2::TurtleString(label) + " ;\n";
 }
 
 }  // namespace
-
-std::string TurtleString(std::string_view text) {
-  std::string out = "\"";
-  for (size_t pos = 0; pos < text.size();) {
-    const char32_t c = core::DecodeUTF8(text, pos);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          constexpr char kHex[] = "0123456789ABCDEF";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          core::AppendUTF8(out, c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string SafeName(std::string_view label) {
   std::string out;
@@ -77,7 +44,7 @@ Lv2PresetBundle Lv2Preset(std::string_view pluginURI, std::string_view prefix, s
   b.preset = std::string(kPrefixes) + Head(file, pluginURI, label);
   for (size_t i = 0; i < ports.size(); ++i) {
     b.preset += std::string(i == 0 ? "  lv2:port " : " ,\n    ") + "[\n      lv2:symbol " +
-                TurtleString(ports[i].symbol) + " ;\n      pset:value " + Number(ports[i].value) + "\n    ]";
+                lv2::TurtleString(ports[i].symbol) + " ;\n      pset:value " + lv2::TurtleNumber(ports[i].value) + "\n    ]";
   }
   b.preset += " .\n";
   b.manifest = std::string(kPrefixes) + Head(file, pluginURI, label) + "  rdfs:seeAlso <" + file + "> .\n";

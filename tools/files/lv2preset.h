@@ -29,11 +29,6 @@ struct Lv2PresetBundle {
   std::string manifest;  // manifest.ttl's
 };
 
-// `text` as a Turtle string literal, quotes included: '"' and '\' escaped,
-// line breaks and tabs as \n, \r, \t, other control characters as \uXXXX,
-// invalid UTF-8 as U+FFFD.
-std::string TurtleString(std::string_view text);
-
 // The part of a file name that stands for `label`: ASCII letters, digits, '-'
 // and '_' kept, every run of other bytes one '_'.
 std::string SafeName(std::string_view label);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lv2/turtle.h"
+
 namespace pelmor::files {
 namespace {
 
@@ -72,7 +74,7 @@ TEST(Lv2Preset, LabelsAreTurtleStringsAndFileNamesAreSafe) {
       {"keep-these_09AZaz", "\"keep-these_09AZaz\"", "keep-these_09AZaz"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TurtleString(c.label), c.turtle) << c.label;
+    EXPECT_EQ(lv2::TurtleString(c.label), c.turtle) << c.label;
     EXPECT_EQ(SafeName(c.label), c.safe) << c.label;
     const Lv2PresetBundle b = Lv2Preset("urn:x", "X-", c.label, {{"v", 1}});
     EXPECT_NE(b.manifest.find("rdfs:label " + c.turtle + " ;"), std::string::npos) << b.manifest;
