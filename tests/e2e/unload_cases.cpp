@@ -2,7 +2,6 @@
 // process of its own: a host that loads the shipped bundle, shows its editor,
 // releases everything, calls ModuleExit and dlcloses the module, and then
 // goes on running. The X server is a private Xvfb of this process.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -19,11 +18,13 @@
 #include "bridge/host/module.h"
 #include "support/clipboard_app.h"
 #include "support/keysyms.h"
+#include "support/waiting.h"
 #include "support/xvfb.h"
 
 namespace auralind::testing {
 namespace {
 
+using pelmor::testing::ThreadCount;
 using pelmor::testing::ClipboardApp;
 using pelmor::testing::LoadedModule;
 using pelmor::testing::SharedXvfb;
@@ -37,16 +38,6 @@ constexpr const char* kBundle = "";
 
 using namespace pelmor::testing::keysyms;
 
-// The threads of this process.
-int threadCount() {
-  DIR* d = opendir("/proc/self/task");
-  if (d == nullptr) return -1;
-  int n = 0;
-  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
-  closedir(d);
-  return n;
-}
-
 bool moduleMapped() {
   void* again = dlopen(kBundle, RTLD_NOW | RTLD_NOLOAD);
   if (again == nullptr) return false;
@@ -59,7 +50,7 @@ class Unload : public ::testing::Test {
   void SetUp() override {
     if (*kBundle == '\0') GTEST_SKIP() << "the plug-in module is not part of this build";
     PELMOR_REQUIRE_XVFB();
-    threadsBefore = threadCount();
+    threadsBefore = ThreadCount();
     ASSERT_NE(SharedXvfb(kScreen), nullptr) << "Xvfb did not start";
     display = SharedXvfb(kScreen)->Display();
     app = ClipboardApp::Connect(display);
@@ -115,10 +106,10 @@ class Unload : public ::testing::Test {
   // The thread count once it is back at threadsBefore, or after five seconds.
   int threadsSettled() const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int n = threadCount();
+    int n = ThreadCount();
     while (n != threadsBefore && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      n = threadCount();
+      n = ThreadCount();
     }
     return n;
   }

@@ -1,7 +1,6 @@
 // The LV2 UI adapter with a fake product (fake_product.h): what reaches the
 // host's port writes and touches, how the features are read, who ticks the
 // editor, and what the C entries do with faults.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
@@ -17,29 +16,13 @@
 #include "lv2ui/fake_product.h"
 #include "lv2ui/features.h"
 #include "lv2ui/port_params.h"
+#include "support/waiting.h"
 
 namespace pelmor::lv2ui::testing {
 namespace {
 
-int threadCount() {
-  DIR* d = opendir("/proc/self/task");
-  int n = 0;
-  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
-  closedir(d);
-  return n;
-}
-
-// Waits (bounded) until `done` holds. A joined thread may stay listed in
-// /proc for a moment, so thread counts are waited for too.
-template <class Pred>
-bool eventually(Pred done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using pelmor::testing::Eventually;
+using pelmor::testing::ThreadCount;
 
 class PortParameters : public ::testing::Test {
  protected:
@@ -147,12 +130,12 @@ class Entries : public ::testing::Test {
     failAttach = false;
     d = DescriptorAt(0);
     ASSERT_NE(d, nullptr);
-    threadsBefore = threadCount();
+    threadsBefore = ThreadCount();
   }
   void TearDown() override {
     if (handle != nullptr) d->cleanup(handle);
     failAttach = false;
-    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; })) << "a thread of the UI outlived it";
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; })) << "a thread of the UI outlived it";
   }
   LV2UI_Handle open(fakeHost& host, const char* plugin = kPlugin) {
     widget = nullptr;
@@ -197,7 +180,7 @@ TEST_F(Entries, RefuseToInstantiateWithALoggedReason) {
     EXPECT_TRUE(host.Calls().empty());
   }
   failAttach = false;
-  EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; }));
 }
 
 TEST_F(Entries, EmbedTheViewInTheParentAndTellTheHostItsSize) {
@@ -245,7 +228,7 @@ TEST_F(Entries, RescaleTheViewThroughTheOptionsInterface) {
 TEST_F(Entries, TickTheViewOncePerIdleCallOnTheHostsThread) {
   fakeHost host(fakeHost::offer{});
   ASSERT_NE(open(host), nullptr);
-  EXPECT_EQ(threadCount(), threadsBefore) << "a host with an idle interface needs no thread";
+  EXPECT_EQ(ThreadCount(), threadsBefore) << "a host with an idle interface needs no thread";
   for (int i = 0; i < 3; ++i) EXPECT_EQ(idle(), 0);
   EXPECT_EQ(lastView->ticks, 3);
   EXPECT_EQ(lastView->tickThread.load(), std::this_thread::get_id());
@@ -277,8 +260,8 @@ TEST_F(Entries, FallBackToATimerOfTheirOwnWithoutAnIdleInterface) {
   fakeHost host(fakeHost::offer().withoutIdle());
   host.onWrite = [&](uint32_t port, float v) { d->port_event(handle, port, sizeof v, 0, &v); };
   ASSERT_NE(open(host), nullptr);
-  EXPECT_EQ(threadCount(), threadsBefore + 1);
-  ASSERT_TRUE(eventually([&] { return lastView->ticks >= 3; }));
+  EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+  ASSERT_TRUE(Eventually([&] { return lastView->ticks >= 3; }));
   EXPECT_NE(lastView->tickThread.load(), std::this_thread::get_id());
   std::atomic<bool> edited{false};
   lastView->onTick = [&] {
@@ -288,12 +271,12 @@ TEST_F(Entries, FallBackToATimerOfTheirOwnWithoutAnIdleInterface) {
     p.EndEdit(0);
     edited = true;
   };
-  ASSERT_TRUE(eventually([&] { return edited && host.Calls().size() >= 4; }));
+  ASSERT_TRUE(Eventually([&] { return edited && host.Calls().size() >= 4; }));
   const std::vector<hostCall> calls = host.Calls();
   EXPECT_EQ(calls, (std::vector<hostCall>{{"resize 20x10"}, {"grab", 3}, {"write", 3, 500}, {"release", 3}}));
   EXPECT_NE(calls[2].thread, std::this_thread::get_id());
   d->cleanup(std::exchange(handle, nullptr));
-  EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; }));
 }
 
 // A host may answer a write with a port_event at once, inside the editor's tick.

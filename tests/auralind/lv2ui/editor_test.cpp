@@ -3,7 +3,6 @@
 // moving the dials, an XTEST drag becoming port writes between a touch grab
 // and release, the fallback timer of a host without an idle interface, the
 // faults (no parent, the parent destroyed, the X server gone) and unloading.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <lv2/options/options.h>
 
@@ -15,45 +14,33 @@
 #include <thread>
 
 #include "auralind/editor/hosted/golden_face.h"
+#include "auralind/lv2/ports.h"
 #include "auralind/lv2ui/ui_host.h"
 #include "support/clipboard_app.h"
 #include "support/golden.h"
 #include "support/keysyms.h"
+#include "support/waiting.h"
 #include "support/xvfb.h"
 
 namespace auralind::testing {
 namespace {
 
+using pelmor::testing::Eventually;
+using pelmor::testing::ThreadCount;
 using namespace pelmor::testing::keysyms;
 using pelmor::testing::ClipboardApp;
 using pelmor::testing::SharedXvfb;
 using pelmor::testing::XvfbServer;
 
-constexpr uint32_t kSpeakerPort = 4, kListenerPort = 5, kStepsPort = 6, kAttenuationPort = 7, kEnabledPort = 11;
+constexpr uint32_t kSpeakerPort = lv2::kLoudspeakerDistancePort, kListenerPort = lv2::kListenerDistancePort,
+                   kStepsPort = lv2::kRecursionStepsPort, kAttenuationPort = lv2::kAttenuationPort,
+                   kEnabledPort = lv2::kEnabledPort;
 constexpr const char* kUIURI = "urn:tarnwick:auralind:crosstalk-cancellation#ui";
 #ifdef PELMOR_LV2_UI
 constexpr const char* kModulePath = PELMOR_LV2_UI;
 #else
 constexpr const char* kModulePath = "";
 #endif
-
-int threadCount() {
-  DIR* d = opendir("/proc/self/task");
-  int n = 0;
-  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
-  closedir(d);
-  return n;
-}
-
-template <class Pred>
-bool eventually(Pred done, int seconds = 5) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 // The window shows the VST3 editor's golden face `name` (written next to
 // the test's temporary files when it does not).
@@ -85,7 +72,7 @@ class LV2Editor : public ::testing::Test {
   void SetUp() override {
     PELMOR_REQUIRE_XVFB();
     ASSERT_NE(SharedXvfb(kScreen), nullptr) << "Xvfb did not start";
-    threadsBefore = threadCount();
+    threadsBefore = ThreadCount();
   }
   void TearDown() override {
     if (IsSkipped()) return;
@@ -261,13 +248,13 @@ TEST_F(LV2Editor, AnXTestDragIsPortWritesBetweenATouchGrabAndRelease) {
 TEST_F(LV2Editor, RunsOnATimerOfItsOwnWithoutTheIdleInterface) {
   std::unique_ptr<uiHost> h = openAtDefaults(fakeHost::offer().withoutIdle());
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(threadCount(), threadsBefore + 1);
+  EXPECT_EQ(ThreadCount(), threadsBefore + 1);
   expectVST3Face(*h, "defaults_1x");
   dragSteps(*h, false);
-  ASSERT_TRUE(eventually([&] { return !edits(*h->host).empty() && edits(*h->host).back().what == "release"; }));
+  ASSERT_TRUE(Eventually([&] { return !edits(*h->host).empty() && edits(*h->host).back().what == "release"; }));
   expectStepsGesture(*h->host);
   h.reset();
-  EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; })) << "the timer's thread outlived the editor";
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; })) << "the timer's thread outlived the editor";
 }
 
 TEST_F(LV2Editor, WithoutHostTouchAnEditIsThePortWritesAlone) {
@@ -300,10 +287,10 @@ TEST_F(LV2Editor, ClosesWhenItsParentIsDestroyedWhileShown) {
   h->x->FakeMotion(x0 + 421, y0 + 100);
   h->x->FakeButton(1, true);
   h->x->Sync();
-  ASSERT_TRUE(eventually([&] { return h->idle() == 0 && !edits(*h->host).empty(); }));
+  ASSERT_TRUE(Eventually([&] { return h->idle() == 0 && !edits(*h->host).empty(); }));
   h->x->Destroy(h->parent);
   h->parent = 0;
-  EXPECT_TRUE(eventually([&] { return h->idle() == 1; })) << "idle never said the editor closed";
+  EXPECT_TRUE(Eventually([&] { return h->idle() == 1; })) << "idle never said the editor closed";
   h->x->FakeButton(1, false);
   EXPECT_EQ(edits(*h->host), (std::vector<hostCall>{{"grab", kStepsPort}, {"release", kStepsPort}}));
   h->close();
@@ -324,12 +311,12 @@ TEST_F(LV2Editor, ClosesWhenTheXServerGoesAndRefusesWhereThereIsNone) {
     own->Kill();
     own.reset();
     if (idles) {
-      EXPECT_TRUE(eventually([&] { return h->idle() == 1; })) << "idle never said the editor closed";
+      EXPECT_TRUE(Eventually([&] { return h->idle() == 1; })) << "idle never said the editor closed";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     h->parent = 0;  // nothing to destroy on a server that is gone
     h.reset();
-    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }));
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; }));
   }
 
   // No X server to reach (the number of one that is gone may be taken by
@@ -376,7 +363,7 @@ TEST_F(LV2Editor, UnloadingLeavesNoThreadAndNoClipboardOwner) {
     }
     EXPECT_FALSE(uiModule::Mapped());
     EXPECT_EQ(app->Request(1000), std::nullopt) << "a clipboard owner outlived the module";
-    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; })) << "a thread outlived the module";
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; })) << "a thread outlived the module";
   }
 }
 

@@ -25,11 +25,13 @@
 #include "auralind/editor/hosted/golden_face.h"
 #include "auralind/lv2ui/processes.h"
 #include "support/golden.h"
+#include "support/waiting.h"
 #include "support/xvfb.h"
 
 namespace auralind::testing {
 namespace {
 
+using pelmor::testing::Eventually;
 using pelmor::testing::XClient;
 using pelmor::testing::XvfbServer;
 
@@ -43,15 +45,8 @@ constexpr const char* kTitle = "Crosstalk Cancellation";
 
 bool exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
-template <class Pred>
-bool eventually(Pred done, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+// How often a wait on other processes looks again.
+constexpr std::chrono::milliseconds kPoll{20};
 
 // A text property of a window (WM_NAME, WM_CLASS); empty if none.
 std::string textProperty(XClient& x, xcb_window_t w, xcb_atom_t property) {
@@ -166,7 +161,7 @@ class JalvHost : public ::testing::Test {
     argv.push_back(kPlugin);
     jalv = std::make_unique<process>(argv, env, dir + "/jalv" + std::to_string(++started) + ".log");
     xcb_window_t editor = 0;
-    const bool found = eventually([&] { return (editor = findEditor(*x, x->Root())) != 0 || !jalv->Running(); }, 30);
+    const bool found = Eventually([&] { return (editor = findEditor(*x, x->Root())) != 0 || !jalv->Running(); }, 30, kPoll);
     if (!found || editor == 0) {
       ADD_FAILURE() << "no editor window in jalv's:\n" << jalv->Output();
       return 0;
@@ -181,7 +176,7 @@ class JalvHost : public ::testing::Test {
   void expectFace(xcb_window_t editor, const face& want, const std::string& name) {
     ASSERT_FALSE(want.rgba.empty());
     face got;
-    if (eventually([&] { return (got = captureWindow(*x, editor, want.width, want.height)) == want; }, 20)) return;
+    if (Eventually([&] { return (got = captureWindow(*x, editor, want.width, want.height)) == want; }, 20, kPoll)) return;
     const std::string path = dir + "/" + name + ".png";
     writePNG(path, got);
     ADD_FAILURE() << "the editor in jalv does not show the face " << name << " (" << path << ")";
@@ -198,13 +193,13 @@ class JalvHost : public ::testing::Test {
 
   // The metronome's click into jalv's left input, once both are up.
   void connectClick() {
-    const bool connected = eventually(
+    const bool connected = Eventually(
         [&] {
           process connect({"jack_connect", "click:120_bpm", std::string(kTitle) + ":in_l"}, env,
                           dir + "/connect.log");
           return connect.Wait(10000) == std::optional<int>(0);
         },
-        20);
+        20, kPoll);
     ASSERT_TRUE(connected) << "the metronome could not be connected to jalv";
   }
 
